@@ -1,0 +1,32 @@
+#pragma once
+// The Input service's state, written by the platform (SDL events or a scripted input file).
+#include <map>
+#include <string>
+
+#include "host/Input.hpp"
+#include "host/Ref.hpp"
+
+namespace sidearm {
+
+/// Axes, pointer and selection for the current frame.
+class InputState final : public Input {
+public:
+    float axis(std::string_view name) const override;
+    Vec2 pointer() const override { return pointer_; }
+    Object* selected() const override { return selected_.get(); }
+    void setSelected(Object* o) override { selected_ = o; }
+
+    /// Set an axis for this frame (the wheel sets "Mouse ScrollWheel").
+    void setAxis(const std::string& name, float v) { axes_[name] = v; }
+    /// Move the pointer (screen pixels, origin bottom left).
+    void setPointer(Vec2 p) { pointer_ = p; }
+    /// Zero the per-frame axes (the wheel) at the end of a frame.
+    void endFrame() { axes_.erase("Mouse ScrollWheel"); }
+
+private:
+    std::map<std::string, float, std::less<>> axes_;
+    Vec2 pointer_{};
+    Ref<Object> selected_;
+};
+
+}  // namespace sidearm

@@ -1,0 +1,46 @@
+#pragma once
+// The bridge to Box2D: builds bodies and fixtures for Body/BoxCollider/CircleCollider components,
+// keeps them and the transforms in step, steps the world and reports contacts to components.
+#include <cstdint>
+#include <memory>
+
+#include "host/Physics.hpp"
+
+namespace sidearm {
+
+class World;
+class Object;
+class Body;
+
+/// One physics world per World; rebuilt at every scene load.
+class PhysicsWorld final : public Physics {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) override;
+    Vec2 gravity() const override;
+    /// Set the scene's gravity.
+    void setGravity(Vec2 g);
+    /// Drop every body (the scene is being replaced).
+    void reset();
+    /// One step of dt seconds: bring bodies up to date with objects (new, moved, shown, hidden, enabled,
+    /// disabled), step Box2D, move the objects of dynamic and kinematic bodies, then report the step's
+    /// contacts: trigger and collision begins first, then a persists report for every touching trigger pair.
+    void step(float dt);
+    /// Forget an object's bodies before it is deleted (the World calls it at the end of a frame).
+    void objectRemoved(Object& o);
+
+    /// Body velocity, for Body::velocity().
+    Vec2 velocityOf(const Body& b) const;
+    /// For Body::setVelocity().
+    void setVelocityOf(Body& b, Vec2 v);
+    /// For Body::addForce().
+    void addForceTo(Body& b, Vec2 f);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sidearm

@@ -1,0 +1,145 @@
+#pragma once
+// The engine: owns every object of the active scene, runs the frame loop in the documented order,
+// and provides the services components reach through Host.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/Host.hpp"
+#include "host/Log.hpp"
+#include "host/Object.hpp"
+#include "host/Random.hpp"
+
+namespace sidearm {
+
+class AudioOut;
+class ComponentRegistry;
+class InputState;
+class PhysicsWorld;
+class Scheduler;
+class SceneLoader;
+class Store;
+class Ads;
+class Component;
+class Camera;
+
+/// What a World is made with; everything not given gets a headless default.
+struct WorldConfig {
+    std::string contentDir;            ///< folder with scenes/ and templates/; default: the source tree's content/
+    std::uint64_t seed = 1;            ///< random seed
+    Store* store = nullptr;            ///< default: an in-memory store
+    Ads* ads = nullptr;                ///< default: a simulated service that never loads
+    AudioOut* audio = nullptr;         ///< default: a recorder
+};
+
+/// The engine. One per process in the game; tests make as many as they like.
+class World final : public Host {
+public:
+    explicit World(WorldConfig config = {});
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Host ----
+    float deltaTime() const override;
+    double gameTime() const override { return gameTime_; }
+    double levelTime() const override { return gameTime_ - levelStart_; }
+    float timeScale() const override { return timeScale_; }
+    void setTimeScale(float s) override { timeScale_ = s; }
+    long frameCount() const override { return frames_; }
+    bool loadScene(std::string_view name) override;
+    bool loadScene(int index) override;
+    const std::string& activeSceneName() const override { return sceneName_; }
+    const std::vector<std::string>& sceneList() const override;
+    Object* findByTag(std::string_view tag) const override;
+    std::vector<Object*> findAllByTag(std::string_view tag) const override;
+    Object* findByName(std::string_view name) const override;
+    Object& createObject(std::string name, Object* parent = nullptr) override;
+    Object* spawn(const TemplateRef& t, Vec3 position, Quat rotation) override;
+    void remove(Object& o, float delay = 0) override;
+    Store& store() override { return *store_; }
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
+    Input& input() override;
+    Physics& physics() override;
+    Camera* mainCamera() const override;
+    Ads& ads() override { return *ads_; }
+    void quit() override { quit_ = true; }
+
+    // ---- Engine side ----
+    /// Run one frame of realDt seconds (before the time scale), in the documented order.
+    void frame(float realDt);
+    /// Replace the active scene now with a scene of the list; false (logged) on a bad name or file.
+    bool loadSceneNow(const std::string& name);
+    /// Replace the active scene now with any scene file (tools and tests); false (logged) on errors.
+    bool loadSceneFile(const std::string& path);
+    /// Start an empty scene with this name (tests build their objects by hand).
+    void startEmptyScene(const std::string& name);
+    /// Run the creation hooks of every object made since the last call (tests that build by hand call it).
+    void runPendingCreation();
+    /// Hand a call to the game thread; it runs at step 2 of the next frame. Safe from any thread.
+    void post(std::function<void()> call);
+    /// Drawing, step 8 (the platform sets it when there is a window).
+    void setDrawer(std::function<void(World&)> d) { drawer_ = std::move(d); }
+    /// Called at the end of each frame after removals and loads (the platform's recorder, tests).
+    void setEndOfFrame(std::function<void(World&)> f) { endOfFrame_ = std::move(f); }
+
+    /// Every live object at the scene's top, in order.
+    const std::vector<Object*>& roots() const { return roots_; }
+    /// Visit every live object, parents before children.
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+    /// Whether a component asked to quit.
+    bool quitRequested() const { return quit_; }
+    /// Whether a scene load waits for the end of the frame.
+    bool loadPending() const { return !pendingScene_.empty(); }
+
+    ComponentRegistry& registry() { return *registry_; }
+    InputState& inputState() { return *input_; }
+    PhysicsWorld& physicsWorld() { return *physics_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    AudioOut& audio() { return *audio_; }
+    SceneLoader& loader() { return *loader_; }
+    const std::string& contentDir() const { return config_.contentDir; }
+
+    /// Physics step, seconds.
+    static constexpr float kFixedStep = 0.02f;
+
+private:
+    friend class Object;
+    friend class SceneLoader;
+    // ... the implementation owns the rest; see World.cpp
+    struct Impl;
+    WorldConfig config_;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<Store> ownedStore_;
+    std::unique_ptr<Ads> ownedAds_;
+    std::unique_ptr<AudioOut> ownedAudio_;
+    Store* store_ = nullptr;
+    Ads* ads_ = nullptr;
+    AudioOut* audio_ = nullptr;
+    Log log_;
+    Random random_;
+    std::vector<Object*> roots_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::function<void(World&)> drawer_;
+    std::function<void(World&)> endOfFrame_;
+    double gameTime_ = 0, levelStart_ = 0;
+    float timeScale_ = 1;
+    float delta_ = 0;
+    bool inPhysics_ = false;
+    long frames_ = 0;
+    bool quit_ = false;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace sidearm

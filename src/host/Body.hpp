@@ -1,0 +1,36 @@
+#pragma once
+// A 2D physics body on an object; its colliders are BoxCollider and CircleCollider on the same object.
+#include <string>
+
+#include "host/Component.hpp"
+#include "host/Fields.hpp"
+
+namespace sidearm {
+
+/// Static, kinematic or dynamic rigid body; the engine keeps it and the transform in step both ways.
+class Body final : public Component {
+public:
+    static constexpr const char* kName = "Body";
+    static void fields(Fields<Body>& f);
+
+    std::string type = "dynamic";  ///< "static", "kinematic" or "dynamic"
+    float gravityScale = 1;        ///< multiplies the scene's gravity
+    bool fixedRotation = true;     ///< no spinning from contacts
+    float linearDamping = 0;       ///< slows the body over time
+    bool bullet = false;           ///< continuous collision for fast movers
+
+    /// Velocity in world units per second.
+    Vec2 velocity() const;
+    /// Set the velocity.
+    void setVelocity(Vec2 v);
+    /// Add a force for the next physics step.
+    void addForce(Vec2 f);
+
+private:
+    friend class PhysicsWorld;
+    void* native_ = nullptr;  // the physics bridge's body; null until the bridge has built it
+    Vec2 velocity_{};         // kept for the bridge until the body exists
+    Vec2 force_{};
+};
+
+}  // namespace sidearm

@@ -1,0 +1,69 @@
+#pragma once
+// The base of every behaviour: the hooks the engine calls and the helpers a component uses.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/Object.hpp"
+#include "host/Sequence.hpp"
+
+namespace sidearm {
+
+class Host;
+
+/// A behaviour on an object. Override the hooks you need; the engine calls them in the frame order.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    /// On creation (scene load: in file order before any first frame; spawn: at once).
+    virtual void onCreate() {}
+    /// Once, before the component's first physics step and update.
+    virtual void onStart() {}
+    /// Every frame.
+    virtual void onUpdate() {}
+    /// Every frame, after every component's update and the sequences.
+    virtual void onLateUpdate() {}
+    /// Every physics step (frame time reads the step inside).
+    virtual void onPhysicsStep() {}
+    /// A trigger contact with other began.
+    virtual void onTriggerEnter(Object& other) { (void)other; }
+    /// A trigger contact with other persists (every physics step while touching, the first included).
+    virtual void onTriggerStay(Object& other) { (void)other; }
+    /// A solid collision with other began.
+    virtual void onCollisionEnter(Object& other) { (void)other; }
+    /// Just before the object is removed.
+    virtual void onRemove() {}
+
+    /// The object this component is on.
+    Object& object() const { return *object_; }
+    /// That object's transform.
+    Transform& transform() const { return object_->transform(); }
+    /// The engine's services.
+    Host& host() const { return object_->host(); }
+
+    /// Whether the hooks run (a disabled UI element is also not drawn).
+    bool enabled() const { return enabled_; }
+    /// Enable or disable.
+    void setEnabled(bool e) { enabled_ = e; }
+
+    /// Start a timed sequence owned by this object; it runs to its first wait at once.
+    void startSequence(Sequence s);
+    /// Call fn once after delay seconds of game time, under a name.
+    void invoke(std::string name, float delay, std::function<void()> fn);
+    /// Call fn after delay, then every interval seconds of game time, under a name.
+    void invokeRepeating(std::string name, float delay, float interval, std::function<void()> fn);
+    /// Cancel every scheduled call of this component with that name.
+    void cancelInvoke(std::string_view name);
+    /// Whether a call with that name is scheduled.
+    bool isInvoking(std::string_view name) const;
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+};
+
+}  // namespace sidearm

@@ -1,0 +1,107 @@
+#pragma once
+// A scene object: name, tag, layer, shown or hidden, a place in the hierarchy, a transform, components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Ref.hpp"
+#include "host/Transform.hpp"
+
+namespace sidearm {
+
+class Component;
+class Host;
+
+/// One object of the scene; the engine owns it, components hold Refs or plain pointers for a frame.
+class Object final {
+public:
+    /// Made by the engine only (Host::createObject, spawn, scene loads).
+    Object(Host& host, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// The object's name.
+    const std::string& name() const { return name_; }
+    /// Rename the object.
+    void setName(std::string n) { name_ = std::move(n); }
+    /// The object's tag ("" when untagged).
+    const std::string& tag() const { return tag_; }
+    /// Change the tag.
+    void setTag(std::string t) { tag_ = std::move(t); }
+    /// Exact, case-sensitive tag test.
+    bool hasTag(std::string_view t) const { return tag_ == t; }
+    /// Physics layer, 0..31.
+    int layer() const { return layer_; }
+    /// Change the physics layer.
+    void setLayer(int l);
+
+    /// Own shown flag, whatever the parents say.
+    bool shownSelf() const { return shown_; }
+    /// Shown and every ancestor shown: only such objects get hooks, draw and collide.
+    bool shown() const;
+    /// Show or hide; the first showing of an object that started hidden runs its creation hooks.
+    void setShown(bool s);
+
+    /// The parent, or null at the scene's top.
+    Object* parent() const { return parent_; }
+    /// The children, in order.
+    const std::vector<Object*>& children() const { return children_; }
+    /// The first direct child with this name, or null.
+    Object* findChild(std::string_view name) const;
+    /// Re-parent; keepWorld keeps the world position, rotation and scale.
+    void setParent(Object* parent, bool keepWorld = true);
+    /// Move to the scene's top, keeping the world placement.
+    void detach() { setParent(nullptr, true); }
+    /// The slash-separated names from the top ("Canvas/AmmoText").
+    std::string path() const;
+
+    /// The transform.
+    Transform& transform() { return transform_; }
+    /// The transform.
+    const Transform& transform() const { return transform_; }
+
+    /// The first component of kind T, or null.
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    /// Add a component of kind T; its creation hook runs at once if the object is live and shown.
+    template <class T>
+    T& add() {
+        return static_cast<T&>(addComponent(std::make_unique<T>()));
+    }
+    /// Add a component made elsewhere (the loader, the registry).
+    Component& addComponent(std::unique_ptr<Component> c);
+    /// Every component, in the order added.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// The engine that owns the object.
+    Host& host() const { return *host_; }
+    /// Generation-checked handle, for Refs.
+    Handle handle() const { return handle_; }
+    /// Marked for removal at the end of this frame (or already removed).
+    bool removing() const { return removing_; }
+
+private:
+    friend class Transform;
+    friend class World;
+    Host* host_;
+    std::string name_;
+    std::string tag_;
+    int layer_ = 0;
+    bool shown_ = true;
+    bool removing_ = false;
+    bool created_ = false;  // creation hooks have run (objects that start hidden wait for their first showing)
+    bool live_ = false;     // part of the world (templates being built are not)
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Handle handle_{};
+};
+
+}  // namespace sidearm

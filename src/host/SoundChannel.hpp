@@ -1,0 +1,35 @@
+#pragma once
+// A sound channel: one clip played with a volume, a pitch and a loop flag.
+#include <string>
+
+#include "host/Component.hpp"
+#include "host/Fields.hpp"
+
+namespace sidearm {
+
+/// Plays one clip (content/sounds/NAME.wav) through the platform's audio.
+class SoundChannel final : public Component {
+public:
+    static constexpr const char* kName = "SoundChannel";
+    static void fields(Fields<SoundChannel>& f);
+
+    std::string clip;     ///< clip name; empty plays silence
+    float volume = 1;     ///< 0..1
+    float pitch = 1;      ///< playback speed multiplier
+    bool loop = false;    ///< repeat until stopped
+
+    /// Start from the beginning (restarts when already playing).
+    void play();
+    /// Stop at once.
+    void stop();
+    /// Whether it is sounding.
+    bool isPlaying() const;
+
+    void onRemove() override { stop(); }
+
+private:
+    friend class World;
+    int voice_ = -1;  // the platform's voice while playing
+};
+
+}  // namespace sidearm

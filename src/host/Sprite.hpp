@@ -1,0 +1,24 @@
+#pragma once
+// The drawing of an object: a coloured shape of our own art, mirrored by the object's facing.
+#include <string>
+
+#include "host/Component.hpp"
+#include "host/Fields.hpp"
+
+namespace sidearm {
+
+/// A flat shape drawn at the object's transform.
+class Sprite final : public Component {
+public:
+    static constexpr const char* kName = "Sprite";
+    static void fields(Fields<Sprite>& f);
+
+    std::string shape = "box";  ///< "box", "circle", "triangle" or "stripes"
+    Vec2 size{1, 1};            ///< in world units, before the object's scale
+    Vec2 offset{};              ///< centre relative to the object
+    Color color{};              ///< fill colour
+    int order = 0;              ///< higher draws later (on top)
+    Vec2 textureOffset{};       ///< scrolls a patterned shape ("stripes")
+};
+
+}  // namespace sidearm
