@@ -63,7 +63,7 @@ struct Quat {
     Quat operator*(Quat o) const;
     /// The opposite rotation.
     Quat inverse() const { return {-x, -y, -z, w}; }
-    /// The angle about z in degrees of the rotated x axis, as a 2D physics body sees it.
+    /// The Euler z angle in degrees: all a 2D physics body keeps (facing by yaw is the renderer's mirror).
     float angleZ() const;
     /// Exact equality.
     friend bool operator==(Quat, Quat) = default;

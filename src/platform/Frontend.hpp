@@ -1,0 +1,27 @@
+#pragma once
+// Runs the World's frames on a platform: the SDL2 window, or headless.
+#include <string>
+
+namespace sidearm {
+
+class World;
+
+/// How a run goes.
+struct RunOptions {
+    bool headless = false;          ///< no window, fixed frame time, recording audio
+    long frames = -1;               ///< stop after this many frames (-1: no limit)
+    double seconds = -1;            ///< stop after this much game time... of unscaled frame time (-1: no limit)
+    float frameTime = 1.0f / 60;    ///< headless frame time in seconds
+    std::string inputFile;          ///< scripted input to apply (JSON), empty for none
+    std::string recordFile;         ///< write the played input here at exit, empty for none
+};
+
+/// Check a scripted input file before the run; empty when sound, else one line naming the file,
+/// the event's index and what is wrong.
+std::string checkInputFile(const std::string& path);
+
+/// Run until the limits of options, the window closes or a component quits; returns the exit code
+/// (0 done, 3 bad content such as a faulty input file).
+int runFrontend(World& world, const RunOptions& options);
+
+}  // namespace sidearm
