@@ -1,10 +1,12 @@
 #pragma once
 // Runs the World's frames on a platform: the SDL2 window, or headless.
+#include <memory>
 #include <string>
 
 namespace sidearm {
 
 class World;
+class AudioOut;
 
 /// How a run goes.
 struct RunOptions {
@@ -15,6 +17,9 @@ struct RunOptions {
     std::string inputFile;          ///< scripted input to apply (JSON), empty for none
     std::string recordFile;         ///< write the played input here at exit, empty for none
 };
+
+/// The audio output for a run: the SDL mixer with a window, a recorder headless (or when no device opens).
+std::unique_ptr<AudioOut> makeAudio(bool headless);
 
 /// Check a scripted input file before the run; empty when sound, else one line naming the file,
 /// the event's index and what is wrong.
