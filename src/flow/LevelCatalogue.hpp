@@ -1,0 +1,39 @@
+#pragma once
+// The level catalogue and the progress keys: shared vocabulary, written once here so no component
+// retypes a key or a scene name.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sidearm {
+
+/// Coin balance.
+inline constexpr std::string_view kCoinKey = "cointp";
+/// Number of the highest level won; 0 when none.
+inline constexpr std::string_view kWinKey = "bwin";
+/// Health upgrade level, 0 to 5.
+inline constexpr std::string_view kHealthKey = "health";
+/// Ammunition capacity upgrade level, 0 to 5.
+inline constexpr std::string_view kAmmoKey = "ammocp";
+/// Land mine upgrade level (and mines carried into each level), 0 to 5.
+inline constexpr std::string_view kLandmineKey = "landmine";
+/// Reload speed upgrade level, 0 to 5.
+inline constexpr std::string_view kReloadSpeedKey = "rspeed";
+/// Non-zero suppresses interstitial adverts; nothing in the game writes it.
+inline constexpr std::string_view kRemoveAdsKey = "RemoveAds";
+/// Read once by the animation controller; nothing acts on it.
+inline constexpr std::string_view kAnimKey = "animint";
+
+/// The menu scene.
+inline constexpr std::string_view kMenuScene = "Menu";
+/// Number of level scenes ("b1" to "b20").
+inline constexpr int kLevelCount = 20;
+
+/// The scene of level n: "b" followed by n in decimal.
+std::string levelSceneName(int n);
+
+/// The n in 0..kLevelCount whose scene name equals sceneName, tried in increasing order; none otherwise
+/// (the menu, "b01", "b+3", "b21").
+std::optional<int> levelNumberOf(std::string_view sceneName);
+
+}  // namespace sidearm
