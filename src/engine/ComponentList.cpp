@@ -1,0 +1,61 @@
+// The one list of component kinds that scene files, buttons and the dump know.
+// Adding a component: include its header in its folder's group and add one r.add<X>() line there.
+#include "engine/ComponentRegistry.hpp"
+
+// Built-ins (src/host)
+#include "host/Animator.hpp"
+#include "host/Body.hpp"
+#include "host/BoxCollider.hpp"
+#include "host/Button.hpp"
+#include "host/Camera.hpp"
+#include "host/CircleCollider.hpp"
+#include "host/Image.hpp"
+#include "host/ParticleEffect.hpp"
+#include "host/SoundChannel.hpp"
+#include "host/Sprite.hpp"
+#include "host/Text.hpp"
+#include "host/UIRect.hpp"
+
+// Game flow (src/flow)
+
+// Player (src/player)
+
+// Enemies, hazards and pickups (src/enemies)
+
+// Camera and scenery (src/scenery)
+
+// Audio (src/audio)
+
+// Advertising (src/ads)
+
+namespace sidearm {
+
+void registerAllComponents(ComponentRegistry& r) {
+    // Built-ins
+    r.add<Body>();
+    r.add<BoxCollider>();
+    r.add<CircleCollider>();
+    r.add<Camera>();
+    r.add<Sprite>();
+    r.add<Animator>();
+    r.add<ParticleEffect>();
+    r.add<SoundChannel>();
+    r.add<UIRect>();
+    r.add<Text>();
+    r.add<Image>();
+    r.add<Button>();
+
+    // Game flow (src/flow)
+
+    // Player (src/player)
+
+    // Enemies, hazards and pickups (src/enemies)
+
+    // Camera and scenery (src/scenery)
+
+    // Audio (src/audio)
+
+    // Advertising (src/ads)
+}
+
+}  // namespace sidearm
