@@ -1,0 +1,52 @@
+#include "audio/AudioManager.hpp"
+
+#include <string>
+
+#include "host/Host.hpp"
+#include "host/Log.hpp"
+
+namespace sidearm {
+
+void AudioManager::fields(Fields<AudioManager>& f) { f.setting("sounds", &AudioManager::sounds); }
+
+void AudioManager::onCreate() {
+    // A reference to a manager of an unloaded scene reads as none, so the new scene's one takes over.
+    if (!instance) {
+        instance = this;
+        return;
+    }
+    if (instance.get() != this) {
+        duplicate_ = true;
+        host().remove(object());
+    }
+}
+
+void AudioManager::onStart() {
+    if (duplicate_) return;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        std::string name = "Sound_" + std::to_string(i) + "_" + sounds[i].name;
+        Object& holder = host().createObject(std::move(name));
+        holder.setParent(&object(), true);
+        sounds[i].SetSource(&holder.add<SoundChannel>());
+    }
+    PlaySound("Music");
+}
+
+Sound* AudioManager::find(std::string_view name) {
+    for (Sound& s : sounds)
+        if (s.name == name) return &s;
+    host().log().warning("AudioManager: Sound not found in list, " + std::string(name));
+    return nullptr;
+}
+
+void AudioManager::PlaySound(std::string_view _name) {
+    if (duplicate_) return;
+    if (Sound* s = find(_name)) s->Play();
+}
+
+void AudioManager::StopSound(std::string_view _name) {
+    if (duplicate_) return;
+    if (Sound* s = find(_name)) s->Stop();
+}
+
+}  // namespace sidearm

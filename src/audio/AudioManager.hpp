@@ -1,0 +1,39 @@
+#pragma once
+// The scene's registry of named sounds; other components play and stop them by name.
+#include <string_view>
+#include <vector>
+
+#include "audio/Sound.hpp"
+#include "host/Component.hpp"
+#include "host/Fields.hpp"
+
+namespace sidearm {
+
+/// Gives every sound its own channel on the first frame and starts "Music".
+class AudioManager final : public Component {
+public:
+    static constexpr const char* kName = "AudioManager";
+    static void fields(Fields<AudioManager>& f);
+
+    /// The manager in use; none until a scene's manager is created.
+    static inline Ref<AudioManager> instance;
+
+    void onCreate() override;
+    void onStart() override;
+
+    /// Play the first entry named exactly _name; warn when there is none.
+    void PlaySound(std::string_view _name);
+    /// Stop the first entry named exactly _name; warn when there is none.
+    void StopSound(std::string_view _name);
+
+    /// The registry in scene order (scene builders and tests fill it by hand).
+    std::vector<Sound>& soundList() { return sounds; }
+
+private:
+    Sound* find(std::string_view name);
+
+    std::vector<Sound> sounds;
+    bool duplicate_ = false;  // a second manager in the scene: removed, takes no part
+};
+
+}  // namespace sidearm
