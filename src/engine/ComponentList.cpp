@@ -17,12 +17,18 @@
 #include "host/UIRect.hpp"
 
 // Game flow (src/flow)
+#include "flow/GameMaster.hpp"
 
 // Player (src/player)
+#include "player/PlayerStats.hpp"
+#include "player/StatusIndicator.hpp"
 
 // Enemies, hazards and pickups (src/enemies)
 
 // Camera and scenery (src/scenery)
+#include "scenery/AnimationController.hpp"
+#include "scenery/CameraFollows.hpp"
+#include "scenery/CameraShake.hpp"
 
 // Audio (src/audio)
 
@@ -46,12 +52,18 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Button>();
 
     // Game flow (src/flow)
+    r.add<GameMaster>();
 
     // Player (src/player)
+    r.add<PlayerStats>();
+    r.add<StatusIndicator>();
 
     // Enemies, hazards and pickups (src/enemies)
 
     // Camera and scenery (src/scenery)
+    r.add<CameraFollows>();
+    r.add<CameraShake>();
+    r.add<AnimationController>();
 
     // Audio (src/audio)
 

@@ -130,7 +130,7 @@ void Player::onCollisionEnter(Object& other) {
     if (other.hasTag("Ground")) isGround = true;
     if (other.hasTag("aparat")) isGround = true;
     if (other.hasTag("goldbox")) isGround = true;
-    if (other.hasTag("anim")) storyContact(other);
+    storyContact(other);  // tests for "anim" itself
 }
 
 void Player::Bright() {

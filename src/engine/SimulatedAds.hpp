@@ -1,0 +1,118 @@
+#pragma once
+// The built-in advertising service. Loads finish after a delay on a worker thread; every callback
+// is handed to the game thread through the poster, so components only ever see it at a frame's start.
+// Headless, a shown advert closes by itself; in a window the platform draws it and the player closes it.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/Ads.hpp"
+
+namespace sidearm {
+
+/// How the simulated service behaves.
+struct SimulatedAdsOptions {
+    float loadDelay = 0.5f;   ///< seconds of real time before initialise and loads complete
+    float showLength = 2.0f;  ///< seconds an advert runs (headless: then it closes by itself)
+    bool failLoad = false;    ///< every load fails with "simulated: no fill"
+    bool failShow = false;    ///< every show fails with the failed-to-show event
+    bool headless = true;     ///< false: the platform shows the advert and calls closeShowing
+};
+
+/// A banner the service holds, as the platform draws it.
+struct SimulatedBanner {
+    AdHandle handle = 0;  ///< its handle
+    std::string unitId;   ///< the unit it was created for
+    bool loaded = false;  ///< filled, so on screen
+};
+
+/// The advert on screen.
+struct SimulatedShowing {
+    AdHandle ad = 0;                                ///< its handle
+    bool rewarded = false;                          ///< a rewarded advert (else an interstitial)
+    std::string unitId;                             ///< its unit
+    std::chrono::steady_clock::time_point since;    ///< when it went on screen
+};
+
+class SimulatedAds final : public Ads {
+public:
+    /// Hands a call to the game thread (World::post).
+    using Poster = std::function<void(std::function<void()>)>;
+    using Clock = std::chrono::steady_clock;
+
+    explicit SimulatedAds(SimulatedAdsOptions options = {});
+    ~SimulatedAds() override;
+    SimulatedAds(const SimulatedAds&) = delete;
+    SimulatedAds& operator=(const SimulatedAds&) = delete;
+
+    // ---- Ads ----
+    void initialize(std::function<void()> done) override;
+    AdHandle createBanner(std::string_view unitId) override;
+    void loadBanner(AdHandle banner, const AdRequest& request) override;
+    void destroyBanner(AdHandle banner) override;
+    void loadInterstitial(std::string_view unitId, const AdRequest& request,
+                          std::function<void(AdHandle, const AdError*)> done) override;
+    void showInterstitial(AdHandle ad) override;
+    void loadRewarded(std::string_view unitId, const AdRequest& request,
+                      std::function<void(AdHandle, const AdError*)> done) override;
+    void showRewarded(AdHandle ad, std::function<void()> onReward) override;
+    void onClosed(AdHandle ad, std::function<void()> handler) override;
+    void onFailedToShow(AdHandle ad, std::function<void(const AdError&)> handler) override;
+    bool canShow(AdHandle ad) const override;
+    void destroy(AdHandle ad) override;
+
+    // ---- Engine and platform side ----
+    /// Where callbacks go. Without one they are dropped; after setPoster({}) returns, the old
+    /// poster is never called again (the World clears it before it goes).
+    void setPoster(Poster poster);
+    /// The behaviour options.
+    const SimulatedAdsOptions& options() const { return options_; }
+    /// Every banner created and not destroyed, in creation order.
+    std::vector<SimulatedBanner> banners() const;
+    /// The advert on screen, if any.
+    std::optional<SimulatedShowing> showing() const;
+    /// Close the advert on screen (windowed mode; the player's close). A rewarded advert pays only
+    /// when watchedToEnd and its full show length has passed.
+    void closeShowing(bool watchedToEnd);
+    /// Whether handle names a live interstitial or rewarded advert (loading, loaded or shown).
+    bool alive(AdHandle ad) const;
+    /// Block until no timed work is queued or running (tests and benchmarks with short delays).
+    void waitIdle();
+
+    /// The error text of a failed load.
+    static constexpr const char* kNoFill = "simulated: no fill";
+    /// The error text of a failed show.
+    static constexpr const char* kShowFailed = "simulated: failed to show";
+
+private:
+    struct Shared;
+
+    void schedule(float seconds, std::function<void()> run);
+    void workerLoop();
+    void load(bool rewarded, std::string_view unitId, std::function<void(AdHandle, const AdError*)> done);
+    void show(AdHandle ad, bool rewarded, std::function<void()> onReward);
+
+    SimulatedAdsOptions options_;
+    std::shared_ptr<Shared> shared_;
+
+    // The worker's timed queue.
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::condition_variable idle_;
+    std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> queue_;  // by due time, then order
+    std::uint64_t nextOrder_ = 0;
+    bool running_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+}  // namespace sidearm
