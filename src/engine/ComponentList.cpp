@@ -18,12 +18,19 @@
 
 // Game flow (src/flow)
 #include "flow/GameMaster.hpp"
+#include "flow/Restarter.hpp"
 
 // Player (src/player)
+#include "player/ArmRotation.hpp"
+#include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
 
 // Enemies, hazards and pickups (src/enemies)
+#include "enemies/Bullet.hpp"
+#include "enemies/Lazer.hpp"
+#include "enemies/Mayin.hpp"
+#include "enemies/eBullet.hpp"
 
 // Camera and scenery (src/scenery)
 #include "scenery/AnimationController.hpp"
@@ -31,6 +38,7 @@
 #include "scenery/CameraShake.hpp"
 
 // Audio (src/audio)
+#include "audio/AudioManager.hpp"
 
 // Advertising (src/ads)
 
@@ -53,12 +61,19 @@ void registerAllComponents(ComponentRegistry& r) {
 
     // Game flow (src/flow)
     r.add<GameMaster>();
+    r.add<Restarter>();
 
     // Player (src/player)
     r.add<PlayerStats>();
     r.add<StatusIndicator>();
+    r.add<Player>();
+    r.add<ArmRotation>();
 
     // Enemies, hazards and pickups (src/enemies)
+    r.add<Bullet>();
+    r.add<eBullet>();
+    r.add<Lazer>();
+    r.add<Mayin>();
 
     // Camera and scenery (src/scenery)
     r.add<CameraFollows>();
@@ -66,6 +81,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<AnimationController>();
 
     // Audio (src/audio)
+    r.add<AudioManager>();
 
     // Advertising (src/ads)
 }
