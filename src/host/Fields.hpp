@@ -153,7 +153,7 @@ FieldType makeFieldType() {
         return t;
     } else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Element;
-        FieldType t{.tag = T::Array};
+        FieldType t{.tag = T::Array, .name = {}};  // name is set below
         t.element = fieldTypeOf<E>();
         t.name = "array of " + t.element->name;
         t.size = [](const void* f) { return static_cast<const M*>(f)->size(); };

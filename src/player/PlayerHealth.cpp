@@ -1,0 +1,136 @@
+// The soldier's health share: damage and healing, regeneration, death, the finish of a level and
+// the contact that ends the scripted opening.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "ads/Reklaminter.hpp"
+#include "audio/AudioManager.hpp"
+#include "flow/LevelCatalogue.hpp"
+#include "host/Host.hpp"
+#include "host/Log.hpp"
+#include "host/Store.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerStats.hpp"
+#include "player/StatusIndicator.hpp"
+#include "scenery/AnimationController.hpp"
+
+namespace sidearm {
+
+namespace {
+
+// Maximum health and its log line per stored health upgrade level.
+struct HealthLevel {
+    std::int32_t maxHealth;
+    const char* line;
+};
+constexpr std::array<HealthLevel, 6> kHealthLevels{{
+    {100, "Can 100"},
+    {150, "Can 150"},
+    {200, "Can 200"},
+    {250, "Can 250"},
+    {300, "Can 300"},
+    {350, "Can 350"},
+}};
+
+// The interstitial on the game master's object, asked for at death and at the finish.
+void requestInterstitial(Host& host) {
+    if (Object* gmObject = host.findByTag("GM"))
+        if (auto* ads = gmObject->get<Reklaminter>()) ads->ShowAd();
+}
+
+}  // namespace
+
+void Player::HealthUpdate() {
+    health = host().store().read(kHealthKey);
+    if (health < 0 || health >= static_cast<std::int32_t>(kHealthLevels.size())) return;  // keeps the setting
+    const HealthLevel& row = kHealthLevels[static_cast<std::size_t>(health)];
+    if (stats) stats->maxHealth = row.maxHealth;
+    host().log().info(row.line);
+}
+
+void Player::fillHealth() {
+    if (!stats) return;
+    stats->setCurHealth(stats->maxHealth);
+    if (!statusIndicator) {
+        host().log().error("No status indicator referenced on Player");
+        return;
+    }
+    statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
+}
+
+void Player::healthOnStart() {
+    // A rate of 0 or below would make the interval infinite or negative: no regeneration then.
+    if (!stats || !(stats->healthRegenRate > 0)) return;
+    const float interval = 1.f / stats->healthRegenRate;
+    invokeRepeating("RegenHealth", interval, interval, [this] { RegenHealth(); });
+}
+
+void Player::RegenHealth() {
+    if (!stats) return;
+    stats->setCurHealth(stats->curHealth() + 1);
+    if (statusIndicator) statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
+}
+
+void Player::DamagePlayer(int damage) {
+    if (!stats) return;
+    // In 64 bits, so that a heal past the integer range cannot wrap around to a blow.
+    const std::int64_t next = static_cast<std::int64_t>(stats->curHealth()) - damage;
+    stats->setCurHealth(static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, stats->maxHealth)));
+    if (stats->curHealth() >= 1 && audioManager) audioManager->PlaySound(damageSoundName);
+    if (statusIndicator) statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
+}
+
+void Player::HealthFull() {
+    HealthUpdate();
+    if (!stats) return;
+    stats->setCurHealth(stats->maxHealth);
+    if (statusIndicator) statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
+    host().log().info("mesaj ulaştı");
+}
+
+Sequence Player::GameOver() {
+    if (DeathPanel) DeathPanel->setShown(true);
+    co_await seconds(0.1f);
+    requestInterstitial(host());
+}
+
+void Player::finishLevel() {
+    const std::string scene = host().activeSceneName();
+    if (scene == levelSceneName(kLevelCount)) {
+        if (EndGame) EndGame->setShown(true);
+    } else if (WinPanel) {
+        WinPanel->setShown(true);
+    }
+    bwin = host().store().read(kWinKey);
+    // "bwin" only grows; a scene outside the catalogue has no number and changes nothing.
+    if (auto n = levelNumberOf(scene); n && *n >= bwin) host().store().write(kWinKey, *n);
+    requestInterstitial(host());
+}
+
+void Player::storyContact(Object& other) {
+    if (!other.hasTag("anim")) return;
+    host().remove(other);
+    Object* controllerObject = host().findByTag("AnimationController");
+    if (!controllerObject) return;
+    host().remove(*controllerObject, 0.5f);
+    if (auto* controller = controllerObject->get<AnimationController>(); controller && controller->intikamPanel)
+        controller->intikamPanel->setShown(true);
+}
+
+void Player::onTriggerEnter(Object& other) {
+    if (other.hasTag("ebullet")) DamagePlayer(10);
+    if (other.hasTag("pot")) {
+        DamagePlayer(-50);
+        host().remove(other);
+    }
+    if (other.hasTag("Finish")) finishLevel();
+}
+
+void Player::onTriggerStay(Object& other) {
+    if (other.hasTag("diken")) DamagePlayer(1);
+    if (other.hasTag("lazer")) DamagePlayer(2);
+    if (other.hasTag("lav")) DamagePlayer(3);
+}
+
+}  // namespace sidearm
