@@ -19,6 +19,9 @@ public:
     std::string _adUnitId = "sidearm-interstitial";  // setting: the interstitial unit
     std::int32_t RemoveAds = 0;                     // run time: copy of "RemoveAds", refreshed before every show
 
+    /// Release the held interstitial with the scene.
+    void onRemove() override;
+
     /// Drop any held interstitial and load a new one.
     void LoadInterstitialAd();
     /// Show the loaded interstitial if the service can and "RemoveAds" is 0.
