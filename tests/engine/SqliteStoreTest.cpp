@@ -1,0 +1,240 @@
+#include "engine/SqliteStore.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <thread>
+
+#include "host/Log.hpp"
+
+namespace sidearm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards; the log's error lines are kept for checks.
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("sidearm-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        log_.addSink([this](LogLevel l, std::string_view t) {
+            if (l == LogLevel::Error) errors_.emplace_back(t);
+        });
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<SqliteStore> open() {
+        std::string error;
+        auto s = SqliteStore::open(dir_.string(), log_, error);
+        EXPECT_TRUE(s) << error;
+        return s;
+    }
+    std::string dbPath() const { return (dir_ / SqliteStore::kFileName).string(); }
+
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void spit(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    fs::path dir_;
+    Log log_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveAReopenExactly) {
+    const std::pair<std::string, std::int32_t> values[] = {
+        {"cointp", 1250},
+        {"Cointp", -7},  // keys are case-sensitive
+        {"bwin", std::numeric_limits<std::int32_t>::max()},
+        {"health", std::numeric_limits<std::int32_t>::min()},
+        {"x'); DROP TABLE progress; --", 42},  // bound, never spliced
+        {"ağaç \"ŞİĞ\"", 3},
+        {std::string("nul\0inside", 10), 9},
+        {"", 5},
+    };
+    {
+        auto s = open();
+        for (const auto& [k, v] : values) s->write(k, v);
+        s->write("cointp", 1300);  // a later write replaces
+        EXPECT_EQ(s->read("cointp"), 1300) << "a read after a write sees it before any commit";
+        EXPECT_EQ(s->read("COINTP"), 0);
+    }  // the destructor commits
+    auto s = open();
+    for (const auto& [k, v] : values) EXPECT_EQ(s->read(k), k == "cointp" ? 1300 : v) << k;
+    EXPECT_EQ(s->read("absent"), 0);
+    EXPECT_EQ(s->read(std::string("nul", 3)), 0);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SqliteStoreTest, CommitWithoutChangesLeavesTheFileAlone) {
+    auto s = open();
+    s->write("cointp", 10);
+    s->commit();
+    const auto wal = dbPath() + "-wal";
+    const auto before = fs::file_size(wal);
+    for (int frame = 0; frame < 100; ++frame) {
+        s->write("cointp", 10);  // the same value again: nothing new to write
+        s->commit();
+    }
+    EXPECT_EQ(s->pendingCount(), 0u);
+    EXPECT_EQ(fs::file_size(wal), before);
+    s->write("cointp", 11);
+    EXPECT_EQ(s->pendingCount(), 1u);
+    s->commit();
+    EXPECT_GT(fs::file_size(wal), before);
+}
+
+TEST_F(SqliteStoreTest, AKilledWriterLeavesTheLastCommittedState) {
+    // The child writes ten keys per frame, all to the frame's number, and commits; a consistent
+    // state after the kill has all ten equal.
+    constexpr int kKeys = 10;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    { open(); }  // create the folder and file before the race starts
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        Log quiet;
+        std::string error;
+        auto s = SqliteStore::open(dir_.string(), quiet, error);
+        if (!s) ::_exit(1);
+        for (std::int32_t frame = 1;; ++frame) {
+            for (int k = 0; k < kKeys; ++k) s->write("k" + std::to_string(k), frame);
+            s->write("padding" + std::to_string(frame % 500), frame);  // let the file grow and checkpoint
+            s->commit();
+            if (frame == 50) (void)!::write(ready[1], "x", 1);
+        }
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the child never committed";
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    const auto first = s->read("k0");
+    EXPECT_GE(first, 50);
+    for (int k = 1; k < kKeys; ++k) EXPECT_EQ(s->read("k" + std::to_string(k)), first) << k;
+}
+
+// Builders of files that are not a readable store; each writes dbPath() from scratch.
+struct BadFile {
+    const char* name;
+    void (*make)(SqliteStoreTest& t, const std::string& path);
+};
+
+class UnreadableStore : public SqliteStoreTest, public ::testing::WithParamInterface<BadFile> {
+public:
+    // A genuine store of many pages, closed cleanly, as the starting point for damage.
+    void makeGood() {
+        auto s = open();
+        for (int i = 0; i < 2000; ++i) s->write("key-number-" + std::to_string(i), i);
+    }
+    using SqliteStoreTest::dbPath;
+    using SqliteStoreTest::slurp;
+    using SqliteStoreTest::spit;
+};
+
+void copyFixture(const char* name, const std::string& path) {
+    fs::copy_file(fs::path(SIDEARM_FIXTURES_DIR) / "store" / name, path, fs::copy_options::overwrite_existing);
+}
+
+const BadFile kBadFiles[] = {
+    {"Corrupt",
+     [](SqliteStoreTest& t, const std::string& p) {
+         static_cast<UnreadableStore&>(t).makeGood();
+         std::string bytes = UnreadableStore::slurp(p);
+         for (std::size_t i = 4096; i < 4096 * 3 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+         UnreadableStore::spit(p, bytes);
+     }},
+    {"Truncated",
+     [](SqliteStoreTest& t, const std::string& p) {
+         static_cast<UnreadableStore&>(t).makeGood();
+         fs::resize_file(p, fs::file_size(p) / 2 + 123);
+     }},
+    {"Text", [](SqliteStoreTest&, const std::string& p) { UnreadableStore::spit(p, "cointp=100\nbwin=3\n"); }},
+    // Readable databases that are not ours (tests/fixtures/store/README.md says how they were made).
+    {"ForeignTables", [](SqliteStoreTest&, const std::string& p) { copyFixture("foreign-tables.db", p); }},
+    {"OtherShape", [](SqliteStoreTest&, const std::string& p) { copyFixture("other-shape.db", p); }},
+    {"NonIntegerValue", [](SqliteStoreTest&, const std::string& p) { copyFixture("non-integer.db", p); }},
+};
+
+TEST_P(UnreadableStore, IsKeptAsABackupAndReplacedByAFreshStore) {
+    fs::create_directories(dir_);
+    GetParam().make(*this, dbPath());
+    const std::string original = slurp(dbPath());
+    errors_.clear();
+
+    auto s = open();
+    ASSERT_TRUE(s);
+    const std::string backup = dbPath() + ".bak-1";
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("progress store " + dbPath() + " is unreadable (", 0), 0u) << errors_[0];
+    EXPECT_NE(errors_[0].find("); kept as " + backup + ", starting fresh"), std::string::npos) << errors_[0];
+    EXPECT_EQ(slurp(backup), original) << "the backup is the file as it was";
+    EXPECT_EQ(s->read("cointp"), 0);
+    EXPECT_EQ(s->read("key-number-7"), 0);
+
+    // The fresh store works, and a second bad file does not overwrite the first backup.
+    s->write("cointp", 5);
+    s.reset();
+    EXPECT_EQ(open()->read("cointp"), 5);
+    spit(dbPath(), "garbage");
+    open();
+    EXPECT_EQ(slurp(backup), original);
+    EXPECT_EQ(slurp(dbPath() + ".bak-2"), "garbage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, AnEmptyOrZeroLengthFileIsAFreshStoreNotAFault) {
+    fs::create_directories(dir_);
+    spit(dbPath(), "");
+    auto s = open();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(fs::exists(dbPath() + ".bak-1"));
+    EXPECT_EQ(s->read("cointp"), 0);
+}
+
+TEST_F(SqliteStoreTest, AnUnwritableFolderIsAnError) {
+    // A folder that cannot exist: its parent is a plain file (holds even for a privileged user).
+    fs::create_directories(dir_);
+    spit((dir_ / "plain").string(), "x");
+    std::string error;
+    auto s = SqliteStore::open((dir_ / "plain" / "data").string(), log_, error);
+    EXPECT_FALSE(s);
+    EXPECT_NE(error.find((dir_ / "plain" / "data").string()), std::string::npos) << error;
+}
+
+TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {
+    std::string error;
+    auto s = SqliteStore::open((dir_ / "a" / "b").string(), log_, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_TRUE(fs::exists(dir_ / "a" / "b" / SqliteStore::kFileName));
+}
+
+}  // namespace
+}  // namespace sidearm
