@@ -1,0 +1,660 @@
+#include "engine/PhysicsWorld.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/World.hpp"
+#include "host/Body.hpp"
+#include "host/BoxCollider.hpp"
+#include "host/CircleCollider.hpp"
+#include "host/Component.hpp"
+#include "host/Object.hpp"
+
+namespace sidearm {
+
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+// Box2D cannot take degenerate shapes (a zero area breaks the mass); anything smaller becomes this.
+constexpr float kMinExtent = 0.005f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2BodyType bodyTypeOf(const std::string& t) {
+    if (t == "static") return b2_staticBody;
+    if (t == "kinematic") return b2_kinematicBody;
+    return b2_dynamicBody;  // the default, also for unknown names (the loader reports those)
+}
+
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+bool isCollider(const Component& c) {
+    const auto& t = typeid(c);
+    return t == typeid(BoxCollider) || t == typeid(CircleCollider);
+}
+
+// Where a collider's shape sits and what it is, as last given to Box2D; a change rebuilds the fixture.
+struct ShapeParams {
+    bool circle = false;
+    Vec2 size{};
+    float radius = 0;
+    Vec2 offset{};
+    bool trigger = false;
+    float friction = 0;
+    float density = 0;
+    friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
+};
+
+ShapeParams paramsOf(const Component& c) {
+    ShapeParams p;
+    if (typeid(c) == typeid(BoxCollider)) {
+        const auto& b = static_cast<const BoxCollider&>(c);
+        p.size = b.size;
+        p.offset = b.offset;
+        p.trigger = b.trigger;
+        p.friction = b.friction;
+        p.density = b.density;
+    } else {
+        const auto& s = static_cast<const CircleCollider&>(c);
+        p.circle = true;
+        p.radius = s.radius;
+        p.offset = s.offset;
+        p.trigger = s.trigger;
+        p.friction = s.friction;
+        p.density = s.density;
+    }
+    return p;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct BodyRec;
+
+    static void*& nativeOf(Component& c) {
+        if (typeid(c) == typeid(BoxCollider)) return static_cast<BoxCollider&>(c).native_;
+        return static_cast<CircleCollider&>(c).native_;
+    }
+
+    // One collider component as a Box2D fixture; fixture is null while the collider is switched off.
+    struct FixtureRec {
+        Component* collider = nullptr;
+        Object* carrier = nullptr;  // the object that carries the collider (and gets its contacts)
+        Handle carrierHandle{};
+        BodyRec* body = nullptr;
+        b2Fixture* fixture = nullptr;
+        ShapeParams params{};
+        Vec3 scale{};
+        // For a child collider on an ancestor's body: its place in the body's frame was taken from these.
+        Object* carrierParent = nullptr;
+        unsigned carrierVersion = 0;
+    };
+
+    // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
+    struct BodyRec {
+        Object* object = nullptr;
+        Handle handle{};
+        Body* comp = nullptr;  // null for the static body of a collider-only object
+        b2Body* body = nullptr;
+        std::size_t index = 0;  // in Impl::bodies
+        bool enabled = true;
+        // The object's world placement as the body last saw it, and the transform version of that moment.
+        Vec2 lastPos{};
+        float lastAngle = 0;   // degrees, the Euler z
+        float bodyAngle = 0;   // radians, the body's angle after the last write back
+        Vec2 bodyPos{};
+        unsigned version = 0;
+        // Body settings as last applied.
+        std::string type;
+        float gravityScale = 1;
+        bool fixedRotation = true;
+        float linearDamping = 0;
+        bool bullet = false;
+        std::vector<std::unique_ptr<FixtureRec>> fixtures;
+    };
+
+    // A contact as reported to components: resolved at collection time, so a later fixture change cannot
+    // leave it dangling.
+    struct Report {
+        Object* a;
+        Handle ha;
+        Component* ca;
+        Object* b;
+        Handle hb;
+        Component* cb;
+        bool sensor;
+    };
+
+    struct Pair {
+        FixtureRec* a;
+        FixtureRec* b;
+    };
+
+    // Only records what Box2D says; game code runs after the step.
+    class Listener final : public b2ContactListener {
+    public:
+        explicit Listener(Impl& impl) : impl_(impl) {}
+        void BeginContact(b2Contact* c) override { impl_.began(c); }
+        void EndContact(b2Contact* c) override { impl_.ended(c); }
+
+    private:
+        Impl& impl_;
+    };
+
+    explicit Impl(World& w) : world(w), listener(*this) { makeWorld(); }
+
+    World& world;
+    Listener listener;
+    Vec2 gravity{0, -9.81f};
+    std::unique_ptr<b2World> b2;
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
+    std::unordered_map<const Object*, BodyRec*> bodyOf;
+    std::vector<Report> begins;   // of the current step
+    std::vector<Pair> touching;   // trigger pairs touching now, in the order they began
+
+    void makeWorld() {
+        b2 = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
+        b2->SetContactListener(&listener);
+    }
+
+    static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
+
+    static Report reportOf(const FixtureRec& a, const FixtureRec& b, bool sensor) {
+        return {a.carrier, a.carrierHandle, a.collider, b.carrier, b.carrierHandle, b.collider, sensor};
+    }
+
+    void began(b2Contact* c) {
+        FixtureRec* a = recOf(c->GetFixtureA());
+        FixtureRec* b = recOf(c->GetFixtureB());
+        if (!a || !b) return;
+        bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+        begins.push_back(reportOf(*a, *b, sensor));
+        if (sensor) touching.push_back({a, b});
+    }
+
+    void ended(b2Contact* c) {
+        FixtureRec* a = recOf(c->GetFixtureA());
+        FixtureRec* b = recOf(c->GetFixtureB());
+        std::erase_if(touching, [&](const Pair& p) { return p.a == a && p.b == b; });
+    }
+
+    // ---- building ----
+
+    static float angleOf(const Object& o) { return o.transform().euler().z; }
+
+    // Euler angles come out of a quaternion; a yaw written by the game may shift z by a rounding error.
+    static bool angleMoved(float a, float b) {
+        float d = std::fabs(std::remainder(a - b, 360.0f));
+        return !(d <= 1e-4f);
+    }
+
+    BodyRec& makeBody(Object& o, Body* comp) {
+        auto rec = std::make_unique<BodyRec>();
+        rec->object = &o;
+        rec->handle = o.handle();
+        rec->comp = comp;
+        Vec3 p = o.transform().position();
+        float angle = angleOf(o);
+        b2BodyDef def;
+        def.position.Set(p.x, p.y);
+        def.angle = angle * kDegToRad;
+        def.type = b2_staticBody;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(rec.get());
+        rec->enabled = o.shown() && (!comp || comp->enabled());
+        def.enabled = rec->enabled;
+        if (comp) {
+            rec->type = comp->type;
+            rec->gravityScale = comp->gravityScale;
+            rec->fixedRotation = comp->fixedRotation;
+            rec->linearDamping = comp->linearDamping;
+            rec->bullet = comp->bullet;
+            def.type = bodyTypeOf(comp->type);
+            def.gravityScale = finiteOr(comp->gravityScale, 1);
+            def.fixedRotation = comp->fixedRotation;
+            def.linearDamping = std::max(0.0f, finiteOr(comp->linearDamping, 0));
+            def.bullet = comp->bullet;
+            def.linearVelocity.Set(comp->velocity_.x, comp->velocity_.y);
+        }
+        rec->body = b2->CreateBody(&def);
+        if (comp && (comp->force_.x != 0 || comp->force_.y != 0))
+            rec->body->ApplyForceToCenter(b2Vec2(comp->force_.x, comp->force_.y), true);
+        if (comp) {
+            comp->velocity_ = {};
+            comp->force_ = {};
+            comp->native_ = rec.get();
+        }
+        rec->lastPos = p.xy();
+        rec->lastAngle = angle;
+        rec->bodyPos = p.xy();
+        rec->bodyAngle = def.angle;
+        rec->version = o.transform().version();
+        rec->index = bodies.size();
+        bodyOf[&o] = rec.get();
+        bodies.push_back(std::move(rec));
+        return *bodies.back();
+    }
+
+    // The body a collider on o belongs to: o's own Body, else the nearest ancestor's Body, else a static
+    // body of o's own.
+    BodyRec& bodyFor(Object& o) {
+        for (Object* a = &o; a; a = a->parent()) {
+            if (Body* b = a->get<Body>()) {
+                if (b->native_) return *static_cast<BodyRec*>(b->native_);
+                return makeBody(*a, b);
+            }
+        }
+        auto it = bodyOf.find(&o);
+        if (it != bodyOf.end()) return *it->second;
+        return makeBody(o, nullptr);
+    }
+
+    // The collider's placement in its body's frame: offset and turn (radians) of the carrier.
+    static void placeIn(const BodyRec& body, const Object& carrier, Vec2& pos, float& angle) {
+        if (&carrier == body.object) {
+            pos = {};
+            angle = 0;
+            return;
+        }
+        Vec3 bw = body.object->transform().position();
+        Vec3 cw = carrier.transform().position();
+        float ba = angleOf(*body.object) * kDegToRad;
+        float d = (cw.x - bw.x), e = (cw.y - bw.y);
+        float cs = std::cos(-ba), sn = std::sin(-ba);
+        pos = {d * cs - e * sn, d * sn + e * cs};
+        angle = angleOf(carrier) * kDegToRad - ba;
+    }
+
+    void createFixture(FixtureRec& f) {
+        const ShapeParams& p = f.params;
+        Vec2 at;
+        float turn;
+        placeIn(*f.body, *f.carrier, at, turn);
+        float sx = std::fabs(finiteOr(f.scale.x, 1)), sy = std::fabs(finiteOr(f.scale.y, 1));
+        float cs = std::cos(turn), sn = std::sin(turn);
+        Vec2 off{p.offset.x * sx, p.offset.y * sy};
+        b2Vec2 centre(at.x + off.x * cs - off.y * sn, at.y + off.x * sn + off.y * cs);
+
+        b2PolygonShape box;
+        b2CircleShape circle;
+        b2FixtureDef def;
+        if (p.circle) {
+            circle.m_p = centre;
+            circle.m_radius = std::max(kMinExtent, finiteOr(std::fabs(p.radius) * std::max(sx, sy), 0));
+            def.shape = &circle;
+        } else {
+            float hx = std::max(kMinExtent, finiteOr(std::fabs(p.size.x) * sx * 0.5f, 0));
+            float hy = std::max(kMinExtent, finiteOr(std::fabs(p.size.y) * sy * 0.5f, 0));
+            box.SetAsBox(hx, hy, centre, turn);
+            def.shape = &box;
+        }
+        def.isSensor = p.trigger;
+        def.friction = std::max(0.0f, finiteOr(p.friction, 0));
+        def.density = std::max(0.0f, finiteOr(p.density, 0));
+        // Box2D's categories are 16 bits; every layer collides with every other, so the bit only has to be
+        // non-zero. Queries test the object's layer itself, all 32 of them.
+        def.filter.categoryBits = static_cast<std::uint16_t>(1u << (f.carrier->layer() & 15));
+        def.filter.maskBits = 0xFFFF;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
+        f.fixture = f.body->body->CreateFixture(&def);
+    }
+
+    void destroyFixture(FixtureRec& f) {
+        if (!f.fixture) return;
+        f.body->body->DestroyFixture(f.fixture);  // reports EndContact for its touching pairs
+        f.fixture = nullptr;
+        dropPairsOf(&f);
+    }
+
+    void dropPairsOf(const FixtureRec* f) {
+        std::erase_if(touching, [&](const Pair& p) { return p.a == f || p.b == f; });
+    }
+
+    bool wantsFixture(const FixtureRec& f) const { return f.collider->enabled() && f.carrier->shown(); }
+
+    void buildCollider(Object& carrier, Component& c) {
+        BodyRec& body = bodyFor(carrier);
+        auto f = std::make_unique<FixtureRec>();
+        f->collider = &c;
+        f->carrier = &carrier;
+        f->carrierHandle = carrier.handle();
+        f->body = &body;
+        f->params = paramsOf(c);
+        f->scale = carrier.transform().lossyScale();
+        f->carrierParent = carrier.parent();
+        f->carrierVersion = carrier.transform().version();
+        nativeOf(c) = f.get();
+        if (wantsFixture(*f)) createFixture(*f);
+        body.fixtures.push_back(std::move(f));
+    }
+
+    // Free a fixture record; its collider is built again by the next scan if it still exists.
+    void dropFixtureRec(FixtureRec& f, bool resetNative) {
+        destroyFixture(f);
+        dropPairsOf(&f);
+        if (resetNative) nativeOf(*f.collider) = nullptr;
+        auto& v = f.body->fixtures;
+        std::erase_if(v, [&](const std::unique_ptr<FixtureRec>& p) { return p.get() == &f; });
+    }
+
+    // objectsAlive: whether the components may be touched (false when the objects may be gone already).
+    void dropBody(BodyRec& rec, bool objectsAlive) {
+        for (auto& f : rec.fixtures) {
+            dropPairsOf(f.get());
+            if (objectsAlive && detail::alive(f->carrierHandle)) nativeOf(*f->collider) = nullptr;
+        }
+        b2->DestroyBody(rec.body);  // its fixtures and contacts go with it (EndContact for touching ones)
+        for (auto& f : rec.fixtures) dropPairsOf(f.get());
+        if (objectsAlive && rec.comp && detail::alive(rec.handle)) rec.comp->native_ = nullptr;
+        bodyOf.erase(rec.object);
+        std::size_t i = rec.index;
+        if (i + 1 != bodies.size()) {
+            std::swap(bodies[i], bodies.back());
+            bodies[i]->index = i;
+        }
+        bodies.pop_back();  // frees rec
+    }
+
+    // ---- keeping Box2D in step with the objects ----
+
+    void applySettings(BodyRec& r) {
+        Body& c = *r.comp;
+        b2Body& b = *r.body;
+        if (c.type != r.type) {
+            r.type = c.type;
+            b.SetType(bodyTypeOf(c.type));
+        }
+        if (c.gravityScale != r.gravityScale) {
+            r.gravityScale = c.gravityScale;
+            b.SetGravityScale(finiteOr(c.gravityScale, 1));
+        }
+        if (c.fixedRotation != r.fixedRotation) {
+            r.fixedRotation = c.fixedRotation;
+            b.SetFixedRotation(c.fixedRotation);
+        }
+        if (c.linearDamping != r.linearDamping) {
+            r.linearDamping = c.linearDamping;
+            b.SetLinearDamping(std::max(0.0f, finiteOr(c.linearDamping, 0)));
+        }
+        if (c.bullet != r.bullet) {
+            r.bullet = c.bullet;
+            b.SetBullet(c.bullet);
+        }
+    }
+
+    void syncBody(BodyRec& r) {
+        Object& o = *r.object;
+        bool want = o.shown() && (!r.comp || r.comp->enabled());
+        if (want != r.enabled) {
+            r.enabled = want;
+            r.body->SetEnabled(want);
+            if (!want)
+                for (auto& f : r.fixtures) dropPairsOf(f.get());
+        }
+        if (r.comp) applySettings(r);
+
+        // A parent may have moved the object without touching its own transform, so children always compare.
+        bool moved = false;
+        if (o.parent() || o.transform().version() != r.version) {
+            Vec2 p = o.transform().position().xy();
+            float a = angleOf(o);
+            if (p != r.lastPos || angleMoved(a, r.lastAngle)) {
+                r.lastPos = p;
+                r.lastAngle = a;
+                r.bodyPos = p;
+                r.bodyAngle = a * kDegToRad;
+                r.body->SetTransform(b2Vec2(p.x, p.y), r.bodyAngle);
+                r.body->SetAwake(true);
+                moved = true;
+            }
+            r.version = o.transform().version();
+        }
+
+        // Collider switches, edits and, for child colliders, moves relative to the body.
+        for (std::size_t i = 0; i < r.fixtures.size();) {
+            FixtureRec& f = *r.fixtures[i];
+            if (!detail::alive(f.carrierHandle)) {
+                dropFixtureRec(f, false);
+                continue;
+            }
+            bool rebuild = paramsOf(*f.collider) != f.params;
+            if (&o != f.carrier) {
+                if (f.carrier->parent() != f.carrierParent || f.carrier->transform().version() != f.carrierVersion) {
+                    // Re-parented or moved against its body: build it afresh on the right body.
+                    dropFixtureRec(f, true);
+                    continue;
+                }
+            } else if (moved || o.parent()) {
+                rebuild = rebuild || o.transform().lossyScale() != f.scale;
+            }
+            if (rebuild) {
+                destroyFixture(f);
+                f.params = paramsOf(*f.collider);
+                f.scale = f.carrier->transform().lossyScale();
+            }
+            bool wantF = wantsFixture(f);
+            if (wantF && !f.fixture) createFixture(f);
+            else if (!wantF && f.fixture) destroyFixture(f);
+            ++i;
+        }
+    }
+
+    void syncAll() {
+        for (std::size_t i = 0; i < bodies.size();) {
+            BodyRec& r = *bodies[i];
+            if (!detail::alive(r.handle)) {  // removed without objectRemoved: never touch its components
+                dropBody(r, false);
+                continue;
+            }
+            syncBody(r);
+            ++i;
+        }
+    }
+
+    // Bodies and colliders of objects that are live and shown and not built yet (spawned mid-frame too).
+    void buildNew() {
+        world.forEachObject([this](Object& o) {
+            const auto& comps = o.components();
+            bool any = false;
+            for (auto& c : comps) {
+                const auto& t = typeid(*c);
+                if ((t == typeid(Body) && !static_cast<Body&>(*c).native_) || (isCollider(*c) && !nativeOf(*c))) {
+                    any = true;
+                    break;
+                }
+            }
+            if (!any || !o.shown()) return;
+            if (Body* b = o.get<Body>(); b && !b->native_) makeBody(o, b);
+            for (std::size_t i = 0; i < comps.size(); ++i) {
+                Component& c = *comps[i];
+                if (isCollider(c) && !nativeOf(c)) buildCollider(o, c);
+            }
+        });
+    }
+
+    void writeBack() {
+        for (auto& rp : bodies) {
+            BodyRec& r = *rp;
+            if (!r.enabled || r.body->GetType() == b2_staticBody) continue;
+            b2Vec2 bp = r.body->GetPosition();
+            float ba = r.body->GetAngle();
+            bool turn = !r.body->IsFixedRotation() && ba != r.bodyAngle;
+            if (bp.x == r.bodyPos.x && bp.y == r.bodyPos.y && !turn) continue;
+            Transform& t = r.object->transform();
+            Vec3 p = t.position();
+            t.setPosition({bp.x, bp.y, p.z});
+            if (turn) {
+                Vec3 e = t.euler();
+                t.setRotation(Quat::fromEuler({e.x, e.y, ba * kRadToDeg}));
+            }
+            r.bodyPos = {bp.x, bp.y};
+            r.bodyAngle = ba;
+            // Remember what reading the object gives now, so only a real write counts as a move.
+            r.lastPos = t.position().xy();
+            r.lastAngle = angleOf(*r.object);
+            r.version = t.version();
+        }
+    }
+
+    // ---- reports ----
+
+    static bool deliverable(const Report& r) {
+        if (!detail::alive(r.ha) || !detail::alive(r.hb)) return false;
+        // A switched-off collider or a hidden object no longer collides: report to both sides or neither.
+        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown();
+    }
+
+    template <class Hook>
+    static void tell(Object& to, Object& other, Hook hook) {
+        const auto& comps = to.components();
+        for (std::size_t i = 0; i < comps.size(); ++i)  // by index: a hook may add components
+            if (comps[i]->enabled()) hook(*comps[i], other);
+    }
+
+    void deliver() {
+        std::vector<Report> now;
+        now.swap(begins);
+        for (const Report& r : now) {
+            if (!deliverable(r)) continue;
+            if (r.sensor) {
+                tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerEnter(o); });
+                if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerEnter(o); });
+            } else {
+                tell(*r.a, *r.b, [](Component& c, Object& o) { c.onCollisionEnter(o); });
+                if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onCollisionEnter(o); });
+            }
+        }
+        std::vector<Report> stays;
+        stays.reserve(touching.size());
+        for (const Pair& p : touching) stays.push_back(reportOf(*p.a, *p.b, true));
+        for (const Report& r : stays) {
+            if (!deliverable(r)) continue;
+            tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerStay(o); });
+            if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerStay(o); });
+        }
+    }
+
+    // ---- queries ----
+
+    class CircleQuery final : public b2QueryCallback {
+    public:
+        CircleQuery(b2Vec2 c, float r, std::uint32_t mask) : mask_(mask) {
+            circle_.m_p = c;
+            circle_.m_radius = r;
+        }
+        bool ReportFixture(b2Fixture* f) override {
+            const FixtureRec* rec = recOf(f);
+            if (!rec || !f->GetBody()->IsEnabled()) return true;
+            if (!detail::alive(rec->carrierHandle)) return true;
+            // Read the switches now: a collider turned off this frame must not be found.
+            if (!rec->collider->enabled() || !rec->carrier->shown()) return true;
+            int layer = rec->carrier->layer();
+            if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return true;
+            b2Transform id;
+            id.SetIdentity();
+            if (b2TestOverlap(&circle_, 0, f->GetShape(), 0, id, f->GetBody()->GetTransform())) {
+                hit = true;
+                return false;
+            }
+            return true;
+        }
+        bool hit = false;
+
+    private:
+        b2CircleShape circle_;
+        std::uint32_t mask_;
+    };
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The components may be gone by now; only Box2D is freed.
+    impl_->b2->SetContactListener(nullptr);
+}
+
+bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) {
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(radius) || radius < 0) return false;
+    if (layerMask == 0) return false;
+    Impl::CircleQuery q(b2Vec2(center.x, center.y), radius, layerMask);
+    b2AABB box;
+    box.lowerBound.Set(center.x - radius, center.y - radius);
+    box.upperBound.Set(center.x + radius, center.y + radius);
+    impl_->b2->QueryAABB(&q, box);
+    return q.hit;
+}
+
+Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(Vec2 g) {
+    impl_->gravity = g;
+    impl_->b2->SetGravity(b2Vec2(g.x, g.y));
+}
+
+void PhysicsWorld::reset() {
+    Impl& m = *impl_;
+    // Objects still alive may be built again in a later scene; let go of their components' links.
+    for (auto& r : m.bodies) {
+        for (auto& f : r->fixtures)
+            if (detail::alive(f->carrierHandle)) Impl::nativeOf(*f->collider) = nullptr;
+        if (r->comp && detail::alive(r->handle)) r->comp->native_ = nullptr;
+    }
+    m.b2->SetContactListener(nullptr);
+    m.touching.clear();
+    m.begins.clear();
+    m.bodyOf.clear();
+    m.bodies.clear();
+    m.makeWorld();
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    m.syncAll();
+    m.buildNew();
+    m.begins.clear();  // begins outside a step (none are expected) are not reported
+    m.b2->Step(dt, kVelocityIterations, kPositionIterations);
+    m.writeBack();
+    m.deliver();
+}
+
+void PhysicsWorld::objectRemoved(Object& o) {
+    Impl& m = *impl_;
+    for (auto& c : o.components()) {
+        if (!isCollider(*c) || !Impl::nativeOf(*c)) continue;
+        auto* f = static_cast<Impl::FixtureRec*>(Impl::nativeOf(*c));
+        if (f->body->object != &o) m.dropFixtureRec(*f, true);
+    }
+    auto it = m.bodyOf.find(&o);
+    if (it != m.bodyOf.end()) m.dropBody(*it->second, true);
+}
+
+Vec2 PhysicsWorld::velocityOf(const Body& b) const {
+    if (!b.native_) return b.velocity_;
+    b2Vec2 v = static_cast<const Impl::BodyRec*>(b.native_)->body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void PhysicsWorld::setVelocityOf(Body& b, Vec2 v) {
+    if (!b.native_) {
+        b.velocity_ = v;
+        return;
+    }
+    static_cast<Impl::BodyRec*>(b.native_)->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+void PhysicsWorld::addForceTo(Body& b, Vec2 f) {
+    if (!b.native_) {
+        b.force_ = b.force_ + f;
+        return;
+    }
+    static_cast<Impl::BodyRec*>(b.native_)->body->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+}
+
+}  // namespace sidearm
