@@ -1,0 +1,159 @@
+#include "app/Options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace sidearm {
+
+namespace {
+
+// A frame time longer than this would make a single frame run thousands of physics steps.
+constexpr double kMaxFrameTime = 1.0;
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || p != end || text.empty()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+ParsedCommandLine fault(const std::string& what) {
+    ParsedCommandLine r;
+    r.run = false;
+    r.exitCode = kExitUsage;
+    r.message = "sidearm: " + what + "\n" + usageLine() + "\n";
+    return r;
+}
+
+}  // namespace
+
+std::string usageLine() {
+    return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
+           "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--input FILE] [--record FILE] "
+           "[--help] [--version]";
+}
+
+std::string helpText() {
+    return usageLine() +
+           "\n\n"
+           "  --headless         run without a window at a fixed frame time\n"
+           "  --scene NAME       start in this scene of the scene list (default b1, the test level)\n"
+           "  --scene-file PATH  start in a scene file outside the list (tools and tests)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of frame time (headless default: 10)\n"
+           "  --frame-time DT    headless frame time in seconds, above 0 and at most 1 (default 1/60)\n"
+           "  --seed N           random seed (default 1)\n"
+           "  --data-dir DIR     folder of the progress store (default: the per-user data folder)\n"
+           "  --dump FILE        write the state of the world as JSON at exit\n"
+           "  --input FILE       play scripted input from a JSON file\n"
+           "  --record FILE      write the input played to a JSON file at exit\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
+           "\n"
+           "exit codes: 0 done, 2 bad usage, 3 bad content (scene or input file, data folder, store)\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine r;
+    Options& o = r.options;
+    bool framesGiven = false, secondsGiven = false, sceneGiven = false, sceneFileGiven = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string> inlineValue;  // --name=value
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = std::string(arg.substr(eq + 1));
+            arg = arg.substr(0, eq);
+        }
+        const std::string name(arg);
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < args.size()) return args[++i];
+            return std::nullopt;
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue) return false;
+            target = true;
+            return true;
+        };
+
+        if (name == "--headless") {
+            if (!flag(o.headless)) return fault(name + " takes no value");
+        } else if (name == "--help") {
+            if (!flag(o.help)) return fault(name + " takes no value");
+        } else if (name == "--version") {
+            if (!flag(o.version)) return fault(name + " takes no value");
+        } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
+                   name == "--input" || name == "--record") {
+            auto v = value();
+            if (!v || v->empty()) return fault(name + " needs a value");
+            if (name == "--scene") {
+                o.scene = *v;
+                sceneGiven = true;
+            } else if (name == "--scene-file") {
+                o.sceneFile = *v;
+                sceneFileGiven = true;
+            } else if (name == "--data-dir") {
+                o.dataDir = *v;
+            } else if (name == "--dump") {
+                o.dumpFile = *v;
+            } else if (name == "--input") {
+                o.inputFile = *v;
+            } else {
+                o.recordFile = *v;
+            }
+        } else if (name == "--frames") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            auto n = number<long>(*v);
+            if (!n || *n < 0) return fault(name + " needs a whole number of frames, 0 or more (got \"" + *v + "\")");
+            o.frames = *n;
+            framesGiven = true;
+        } else if (name == "--seconds") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            auto s = number<double>(*v);
+            if (!s || *s < 0) return fault(name + " needs a number of seconds, 0 or more (got \"" + *v + "\")");
+            o.seconds = *s;
+            secondsGiven = true;
+        } else if (name == "--frame-time") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            auto dt = number<double>(*v);
+            if (!dt || *dt <= 0 || *dt > kMaxFrameTime)
+                return fault(name + " needs seconds above 0 and at most 1 (got \"" + *v + "\")");
+            o.frameTime = static_cast<float>(*dt);
+        } else if (name == "--seed") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            auto n = number<std::uint64_t>(*v);
+            if (!n) return fault(name + " needs a whole number, 0 or more (got \"" + *v + "\")");
+            o.seed = *n;
+        } else if (arg.starts_with("-")) {
+            return fault("unknown option " + name);
+        } else {
+            return fault("unexpected argument " + name);
+        }
+    }
+
+    if (framesGiven && secondsGiven) return fault("give --frames or --seconds, not both");
+    if (sceneGiven && sceneFileGiven) return fault("give --scene or --scene-file, not both");
+    if (o.headless && !framesGiven && !secondsGiven) o.seconds = kDefaultHeadlessSeconds;
+
+    if (o.help) {
+        r.run = false;
+        r.message = helpText();
+    } else if (o.version) {
+        r.run = false;
+        r.message = std::string("sidearm ") + SIDEARM_VERSION + "\n";
+    }
+    return r;
+}
+
+}  // namespace sidearm

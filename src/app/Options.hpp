@@ -1,0 +1,49 @@
+#pragma once
+// The command line of the sidearm executable, parsed into a plain value so tests can check it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sidearm {
+
+/// Process exit codes.
+enum ExitCode : int { kExitDone = 0, kExitUsage = 2, kExitContent = 3 };
+
+/// What a run is asked to do.
+struct Options {
+    bool headless = false;         ///< no window; fixed frame time
+    std::string scene = "b1";      ///< scene of the list to start in (the test level until the menu exists)
+    std::string sceneFile;         ///< a scene file outside the list; overrides scene
+    long frames = -1;              ///< frames to run, -1 when not given
+    double seconds = -1;           ///< seconds of unscaled frame time to run, -1 when not given
+    float frameTime = 1.0f / 60;   ///< headless frame time
+    std::uint64_t seed = 1;        ///< random seed
+    std::string dataDir;           ///< folder of the progress store; empty: the per-user data folder
+    std::string dumpFile;          ///< write the world's state as JSON here at exit
+    std::string inputFile;         ///< scripted input (JSON)
+    std::string recordFile;        ///< write the played input here at exit
+    bool help = false;             ///< print the help and stop
+    bool version = false;          ///< print the version and stop
+};
+
+/// The outcome of parsing: options to run with, or an exit code and the text to print.
+struct ParsedCommandLine {
+    Options options;
+    bool run = true;       ///< false: print message and exit with exitCode
+    int exitCode = 0;      ///< kExitDone for --help and --version, kExitUsage for bad usage
+    std::string message;   ///< help or version (stdout), or the fault with the usage line (stderr)
+};
+
+/// Headless runs last this long when neither --frames nor --seconds is given.
+inline constexpr double kDefaultHeadlessSeconds = 10;
+
+/// Parse the arguments after the program name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+/// The one-line usage summary.
+std::string usageLine();
+
+/// The full help text.
+std::string helpText();
+
+}  // namespace sidearm
