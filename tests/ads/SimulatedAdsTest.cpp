@@ -1,0 +1,221 @@
+// The simulated service on its own: the test thread plays the game thread and pumps the posted calls.
+#include "engine/SimulatedAds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sidearm {
+namespace {
+
+// Collects what the service hands over and runs it on the calling thread.
+struct Pump {
+    std::mutex mutex;
+    std::vector<std::function<void()>> calls;
+
+    void attach(SimulatedAds& ads) {
+        ads.setPoster([this](std::function<void()> f) {
+            std::lock_guard lock(mutex);
+            calls.push_back(std::move(f));
+        });
+    }
+    std::vector<std::function<void()>> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(calls, {});
+    }
+    void run(SimulatedAds& ads) {
+        ads.waitIdle();
+        for (auto& f : take()) f();
+    }
+};
+
+constexpr SimulatedAdsOptions kQuick{.loadDelay = 0, .showLength = 0};
+
+struct Loaded {
+    AdHandle handle = 0;
+    std::string error;
+    int calls = 0;
+};
+
+auto recordInto(Loaded& l) {
+    return [&l](AdHandle h, const AdError* e) {
+        ++l.calls;
+        l.handle = h;
+        l.error = e ? e->message : "";
+    };
+}
+
+TEST(SimulatedAds, RewardedAdvertLoadsShowsPaysThenClosesOnce) {
+    SimulatedAds ads(kQuick);
+    Pump pump;
+    pump.attach(ads);
+    std::vector<std::string> events;
+
+    Loaded l;
+    ads.loadRewarded("unit", {}, recordInto(l));
+    EXPECT_EQ(l.calls, 0) << "the load reports on a later hand-over, never inside the call";
+    pump.run(ads);
+    ASSERT_EQ(l.calls, 1);
+    ASSERT_NE(l.handle, 0u);
+    EXPECT_EQ(l.error, "");
+    EXPECT_TRUE(ads.canShow(l.handle));
+
+    ads.onClosed(l.handle, [&] { events.push_back("closed"); });
+    ads.onFailedToShow(l.handle, [&](const AdError& e) { events.push_back("failed " + e.message); });
+    ads.showRewarded(l.handle, [&] { events.push_back("reward"); });
+    EXPECT_FALSE(ads.canShow(l.handle));
+    pump.run(ads);
+    EXPECT_EQ(events, (std::vector<std::string>{"reward", "closed"}));
+    EXPECT_FALSE(ads.showing());
+
+    // Shown once: a second show fails instead of paying again.
+    events.clear();
+    ads.showRewarded(l.handle, [&] { events.push_back("reward"); });
+    pump.run(ads);
+    EXPECT_EQ(events, (std::vector<std::string>{"failed simulated: not ready"}));
+
+    // A dead handle is ignored everywhere, and handles are never reused.
+    ads.destroy(l.handle);
+    ads.destroy(l.handle);
+    EXPECT_FALSE(ads.alive(l.handle));
+    EXPECT_FALSE(ads.canShow(l.handle));
+    events.clear();
+    ads.showRewarded(l.handle, [&] { events.push_back("reward"); });
+    ads.onClosed(l.handle, [&] { events.push_back("closed"); });
+    pump.run(ads);
+    EXPECT_TRUE(events.empty());
+    Loaded next;
+    ads.loadRewarded("unit", {}, recordInto(next));
+    pump.run(ads);
+    EXPECT_GT(next.handle, l.handle);
+}
+
+TEST(SimulatedAds, FailuresArriveAsErrorsAndEvents) {
+    {
+        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failLoad = true});
+        Pump pump;
+        pump.attach(ads);
+        Loaded rewarded, interstitial;
+        ads.loadRewarded("unit", {}, recordInto(rewarded));
+        ads.loadInterstitial("unit", {}, recordInto(interstitial));
+        pump.run(ads);
+        for (const Loaded* l : {&rewarded, &interstitial}) {
+            EXPECT_EQ(l->calls, 1);
+            EXPECT_EQ(l->handle, 0u);
+            EXPECT_EQ(l->error, SimulatedAds::kNoFill);
+        }
+    }
+    {
+        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failShow = true});
+        Pump pump;
+        pump.attach(ads);
+        Loaded l;
+        ads.loadRewarded("unit", {}, recordInto(l));
+        pump.run(ads);
+        ASSERT_TRUE(ads.canShow(l.handle));
+        std::vector<std::string> events;
+        ads.onClosed(l.handle, [&] { events.push_back("closed"); });
+        ads.onFailedToShow(l.handle, [&](const AdError& e) { events.push_back(e.message); });
+        ads.showRewarded(l.handle, [&] { events.push_back("reward"); });
+        pump.run(ads);
+        EXPECT_EQ(events, (std::vector<std::string>{SimulatedAds::kShowFailed}));
+        EXPECT_FALSE(ads.canShow(l.handle));
+    }
+}
+
+TEST(SimulatedAds, InAWindowThePlayerClosesAndOnlyAFullViewingPays) {
+    struct Case {
+        float showLength;
+        bool watchedToEnd;
+        bool pays;
+    };
+    for (Case c : {Case{0, true, true}, Case{0, false, false}, Case{3600, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "length " << c.showLength << " watched " << c.watchedToEnd);
+        SimulatedAds ads({.loadDelay = 0, .showLength = c.showLength, .headless = false});
+        Pump pump;
+        pump.attach(ads);
+        Loaded l;
+        ads.loadRewarded("unit", {}, recordInto(l));
+        pump.run(ads);
+        std::vector<std::string> events;
+        ads.onClosed(l.handle, [&] { events.push_back("closed"); });
+        ads.showRewarded(l.handle, [&] { events.push_back("reward"); });
+        pump.run(ads);
+        ASSERT_TRUE(ads.showing());
+        EXPECT_EQ(ads.showing()->ad, l.handle);
+        EXPECT_TRUE(ads.showing()->rewarded);
+        EXPECT_TRUE(events.empty()) << "nothing closes by itself in a window";
+
+        ads.closeShowing(c.watchedToEnd);
+        EXPECT_FALSE(ads.showing());
+        EXPECT_TRUE(events.empty()) << "even the player's close is handed over, not run inline";
+        pump.run(ads);
+        const std::vector<std::string> expected =
+            c.pays ? std::vector<std::string>{"reward", "closed"} : std::vector<std::string>{"closed"};
+        EXPECT_EQ(events, expected);
+        ads.closeShowing(true);  // nothing showing: ignored
+        pump.run(ads);
+        EXPECT_EQ(events.size(), c.pays ? 2u : 1u);
+    }
+}
+
+TEST(SimulatedAds, BannersFillAfterTheDelayAndLeaveWhenDestroyed) {
+    SimulatedAds ads(kQuick);
+    Pump pump;
+    pump.attach(ads);
+    const AdHandle a = ads.createBanner("bottom");
+    const AdHandle b = ads.createBanner("bottom");
+    ads.loadBanner(b, {});
+    pump.run(ads);
+    auto banners = ads.banners();
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_FALSE(banners[0].loaded);
+    EXPECT_TRUE(banners[1].loaded);
+    ads.destroyBanner(a);
+    ads.destroyBanner(a);
+    ads.loadBanner(a, {});  // dead: ignored
+    pump.run(ads);
+    banners = ads.banners();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].handle, b);
+}
+
+TEST(SimulatedAds, NothingIsCalledAfterTheAdvertOrTheServiceIsGone) {
+    Pump pump;
+    int calls = 0;
+    {
+        // Destroyed while loading: the load never reports.
+        SimulatedAds ads({.loadDelay = 0.05f, .showLength = 0});
+        pump.attach(ads);
+        Loaded l;
+        ads.loadInterstitial("unit", {}, recordInto(l));
+        ads.destroy(1);
+        pump.run(ads);
+        EXPECT_EQ(l.calls, 0);
+
+        // Hand-overs still queued when the service goes do nothing when they run later.
+        ads.initialize([&] { ++calls; });
+        ads.loadRewarded("unit", {}, [&](AdHandle, const AdError*) { ++calls; });
+        ads.waitIdle();
+    }
+    auto late = pump.take();
+    EXPECT_EQ(late.size(), 2u);
+    for (auto& f : late) f();
+    EXPECT_EQ(calls, 0);
+
+    // With the poster cleared nothing is handed over; work still queued is dropped at destruction.
+    SimulatedAds ads({.loadDelay = 0, .showLength = 0});
+    pump.attach(ads);
+    ads.setPoster({});
+    ads.initialize([&] { ++calls; });
+    ads.waitIdle();
+    EXPECT_TRUE(pump.take().empty());
+    SimulatedAds slow({.loadDelay = 3600});
+    slow.initialize([&] { ++calls; });  // the destructor must not wait an hour for it
+}
+
+}  // namespace
+}  // namespace sidearm
