@@ -1,5 +1,6 @@
 #pragma once
 // Scene and template files (JSON): checked whole before anything is built, then built into the World.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,17 +13,24 @@ namespace sidearm {
 
 class World;
 class Object;
+class ComponentRegistry;
 struct ParsedScene;  // the checked form of a file; defined in SceneLoader.cpp
 
 /// Reads, checks and builds scenes and templates for one World.
 class SceneLoader {
 public:
     explicit SceneLoader(World& world);
+    /// A loader that only checks files against a registry (tools and tests); build() and instantiate() need a World.
+    SceneLoader(const ComponentRegistry& registry, std::string contentDir);
     ~SceneLoader();
 
     /// Read and check a scene file. On any fault returns null and sets error to one line naming the file,
     /// the object's path, the component, the setting and what was expected.
     std::shared_ptr<const ParsedScene> check(const std::string& path, std::string& error);
+    /// Check scene text already in memory; file names it in errors.
+    std::shared_ptr<const ParsedScene> checkText(const std::string& text, const std::string& file, std::string& error);
+    /// Objects in a checked scene, children and template contents included.
+    static std::size_t objectCount(const ParsedScene& scene);
     /// Build a checked scene into the (already emptied) world: every object, without running hooks.
     void build(const ParsedScene& scene);
     /// The gravity a checked scene asks for.
