@@ -27,7 +27,7 @@ ParsedCommandLine fault(const std::string& what) {
     ParsedCommandLine r;
     r.run = false;
     r.exitCode = kExitUsage;
-    r.message = "sidearm: " + what + "\n" + usageLine() + "\n";
+    r.message = "error: " + what + "\n" + usageLine() + "\n";
     return r;
 }
 

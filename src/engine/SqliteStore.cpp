@@ -126,7 +126,14 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
     std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (verdict != "ok") {
-        reason = verdict;
+        // The check's report spans lines under a banner; the log wants one short line.
+        constexpr std::string_view kBanner = "*** in database main ***";
+        if (verdict.starts_with(kBanner)) verdict.erase(0, kBanner.size());
+        for (char& ch : verdict)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        verdict.erase(0, verdict.find_first_not_of(' '));
+        if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
+        reason = "damaged: " + verdict;
         return Opened::Unreadable;
     }
 

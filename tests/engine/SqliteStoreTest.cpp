@@ -193,6 +193,7 @@ TEST_P(UnreadableStore, IsKeptAsABackupAndReplacedByAFreshStore) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0].rfind("progress store " + dbPath() + " is unreadable (", 0), 0u) << errors_[0];
     EXPECT_NE(errors_[0].find("); kept as " + backup + ", starting fresh"), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find('\n'), std::string::npos) << "one line: " << errors_[0];
     EXPECT_EQ(slurp(backup), original) << "the backup is the file as it was";
     EXPECT_EQ(s->read("cointp"), 0);
     EXPECT_EQ(s->read("key-number-7"), 0);

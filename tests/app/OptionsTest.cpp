@@ -1,0 +1,101 @@
+#include "app/Options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sidearm {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> args) { return parseCommandLine(args); }
+
+TEST(Options, DefaultsAndHeadlessBound) {
+    auto windowed = parse({});
+    ASSERT_TRUE(windowed.run);
+    EXPECT_FALSE(windowed.options.headless);
+    EXPECT_EQ(windowed.options.scene, "b1");
+    EXPECT_EQ(windowed.options.frames, -1);
+    EXPECT_EQ(windowed.options.seconds, -1) << "a window runs until it is closed";
+    EXPECT_FLOAT_EQ(windowed.options.frameTime, 1.0f / 60);
+    EXPECT_EQ(windowed.options.seed, 1u);
+
+    auto headless = parse({"--headless"});
+    ASSERT_TRUE(headless.run);
+    EXPECT_EQ(headless.options.seconds, kDefaultHeadlessSeconds) << "a headless run always ends";
+    EXPECT_EQ(parse({"--headless", "--frames", "5"}).options.seconds, -1);
+}
+
+TEST(Options, GoodCommandLines) {
+    auto r = parse({"--headless", "--scene", "Menu", "--frames", "120", "--frame-time", "0.02", "--seed",
+                    "18446744073709551615", "--data-dir", "/tmp/d", "--dump", "out.json", "--input", "in.json",
+                    "--record", "rec.json"});
+    ASSERT_TRUE(r.run) << r.message;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scene, "Menu");
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_FLOAT_EQ(r.options.frameTime, 0.02f);
+    EXPECT_EQ(r.options.seed, 18446744073709551615u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/d");
+    EXPECT_EQ(r.options.dumpFile, "out.json");
+    EXPECT_EQ(r.options.inputFile, "in.json");
+    EXPECT_EQ(r.options.recordFile, "rec.json");
+
+    auto eq = parse({"--seconds=2.5", "--scene-file=/x/y.json", "--frame-time=1"});
+    ASSERT_TRUE(eq.run) << eq.message;
+    EXPECT_DOUBLE_EQ(eq.options.seconds, 2.5);
+    EXPECT_EQ(eq.options.sceneFile, "/x/y.json");
+    EXPECT_FLOAT_EQ(eq.options.frameTime, 1.0f);
+
+    EXPECT_EQ(parse({"--frames", "0"}).options.frames, 0) << "zero frames: load, check and dump";
+}
+
+TEST(Options, BadCommandLinesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown option --fly"},
+        {{"-h"}, "unknown option -h"},
+        {{"b3"}, "unexpected argument b3"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene="}, "--scene needs a value"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "ten"}, "\"ten\""},
+        {{"--frames", "-1"}, "\"-1\""},
+        {{"--frames", "10x"}, "\"10x\""},
+        {{"--frames", "99999999999999999999999"}, "--frames"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "-0.5"}, "--seconds"},
+        {{"--frame-time", "0"}, "--frame-time"},
+        {{"--frame-time", "-0.01"}, "--frame-time"},
+        {{"--frame-time", "1.5"}, "--frame-time"},  // one frame would run 75 physics steps and more
+        {{"--frame-time", "inf"}, "--frame-time"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed", "+3"}, "--seed"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--frames", "3", "--seconds", "1"}, "not both"},
+        {{"--scene", "b2", "--scene-file", "x.json"}, "not both"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},  // a faulty line is reported even with --help
+    };
+    for (const auto& c : cases) {
+        auto r = parse(c.args);
+        std::string line;
+        for (const auto& a : c.args) line += a + ' ';
+        EXPECT_FALSE(r.run) << line;
+        EXPECT_EQ(r.exitCode, kExitUsage) << line;
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << line << "-> " << r.message;
+        EXPECT_NE(r.message.find(usageLine()), std::string::npos) << line;
+    }
+}
+
+TEST(Options, HelpAndVersionStopWithSuccess) {
+    for (const char* a : {"--help", "--version"}) {
+        auto r = parse({"--headless", a});
+        EXPECT_FALSE(r.run) << a;
+        EXPECT_EQ(r.exitCode, kExitDone) << a;
+    }
+    EXPECT_NE(parse({"--help"}).message.find(usageLine()), std::string::npos);
+    EXPECT_EQ(parse({"--version"}).message, std::string("sidearm ") + SIDEARM_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace sidearm
