@@ -1,0 +1,160 @@
+// The registry of named sounds: channels on the first frame, "Music", exact lookup, one manager a scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.hpp"
+#include "engine/AudioOut.hpp"
+#include "engine/World.hpp"
+#include "host/Log.hpp"
+
+namespace sidearm {
+namespace {
+
+constexpr const char* kNotFound = "AudioManager: Sound not found in list, ";
+
+class Audio : public ::testing::Test {
+protected:
+    World w;
+    std::vector<std::string> warnings;
+
+    void SetUp() override {
+        AudioManager::instance = nullptr;
+        w.log().addSink([this](LogLevel l, std::string_view t) {
+            if (l == LogLevel::Warning) warnings.emplace_back(t);
+        });
+        w.startEmptyScene("t");
+    }
+
+    static Sound entry(std::string name, std::string clip, bool loop = false) {
+        Sound s;
+        s.name = std::move(name);
+        s.clip = std::move(clip);
+        s.loop = loop;
+        return s;
+    }
+    AudioManager& manager(std::vector<Sound> sounds, const char* objectName = "Audio") {
+        auto& am = w.createObject(objectName).add<AudioManager>();
+        am.soundList() = std::move(sounds);
+        w.runPendingCreation();
+        return am;
+    }
+    const std::vector<RecordingAudio::Event>& events() {
+        return dynamic_cast<RecordingAudio&>(w.audio()).events();
+    }
+    std::vector<std::string> played() {
+        std::vector<std::string> clips;
+        for (auto& e : events())
+            if (!e.stop) clips.push_back(e.clip);
+        return clips;
+    }
+    static std::vector<std::string> childNames(const Object& o) {
+        std::vector<std::string> names;
+        for (auto* c : o.children()) names.push_back(c->name());
+        return names;
+    }
+};
+
+TEST_F(Audio, OneChannelPerEntryNamedByIndexAndMusicOnTheFirstFrame) {
+    auto& am = manager({entry("DefaultShot", "shot"), entry("Grunt", "grunt"), entry("Music", "tune", true)});
+    EXPECT_TRUE(played().empty());
+    w.frame(0.02f);
+    EXPECT_EQ(childNames(am.object()),
+              (std::vector<std::string>{"Sound_0_DefaultShot", "Sound_1_Grunt", "Sound_2_Music"}));
+    ASSERT_EQ(played(), std::vector<std::string>{"tune"});
+    EXPECT_TRUE(events().back().loop);
+    EXPECT_TRUE(am.soundList()[2].source->isPlaying());
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Audio, EmptyListBuildsNothingAndWarnsAboutMusic) {
+    auto& am = manager({});
+    w.frame(0.02f);
+    EXPECT_TRUE(am.object().children().empty());
+    EXPECT_EQ(warnings, std::vector<std::string>{std::string(kNotFound) + "Music"});
+}
+
+TEST_F(Audio, LookupIsExactAndCaseSensitive) {
+    auto& am = manager({entry("Music", "tune"), entry("Grunt", "grunt")});
+    w.frame(0.02f);
+    for (const char* name : {"music", "Grunt ", "", "Grun"}) {
+        SCOPED_TRACE(name);
+        warnings.clear();
+        am.PlaySound(name);
+        am.StopSound(name);
+        EXPECT_EQ(warnings, (std::vector<std::string>{std::string(kNotFound) + name, std::string(kNotFound) + name}));
+    }
+    EXPECT_EQ(played(), std::vector<std::string>{"tune"});  // only the first frame's music
+}
+
+TEST_F(Audio, FirstOfTwoLikeNamedEntriesIsTheOnlyOneReached) {
+    auto& am = manager({entry("Music", "tune"), entry("Shot", "first"), entry("Shot", "second")});
+    w.frame(0.02f);
+    EXPECT_EQ(am.object().children().size(), 3u);
+    am.PlaySound("Shot");
+    EXPECT_TRUE(am.soundList()[1].source->isPlaying());
+    am.StopSound("Shot");
+    EXPECT_FALSE(am.soundList()[1].source->isPlaying());
+    EXPECT_EQ(played(), (std::vector<std::string>{"tune", "first"}));
+}
+
+TEST_F(Audio, EveryPlayDrawsVolumeAndPitchWithinTheVariation) {
+    Sound fixed = entry("Fixed", "a");
+    fixed.volume = 0.4f;
+    fixed.pitch = 1.2f;
+    fixed.randomVolume = fixed.randomPitch = 0;
+    auto& am = manager({fixed, entry("Varied", "b")});
+    w.frame(0.02f);
+    float lowV = 1, highV = 0;
+    for (int i = 0; i < 200; ++i) {
+        am.PlaySound("Fixed");
+        EXPECT_EQ(events().back().volume, 0.4f);
+        EXPECT_EQ(events().back().pitch, 1.2f);
+        am.PlaySound("Varied");  // already playing: restarts with a new draw
+        const auto& e = events().back();
+        EXPECT_GE(e.volume, 0.665f - 1e-6f);
+        EXPECT_LE(e.volume, 0.735f + 1e-6f);
+        EXPECT_GE(e.pitch, 0.95f - 1e-6f);
+        EXPECT_LE(e.pitch, 1.05f + 1e-6f);
+        lowV = std::min(lowV, e.volume);
+        highV = std::max(highV, e.volume);
+    }
+    EXPECT_GT(highV - lowV, 0.05f);  // the draws really vary
+    EXPECT_TRUE(am.soundList()[1].source->isPlaying());
+}
+
+TEST_F(Audio, StoppingAQuietEntryDoesNothing) {
+    auto& am = manager({entry("Grunt", "grunt")});
+    w.frame(0.02f);
+    warnings.clear();
+    am.StopSound("Grunt");
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(am.soundList()[0].source->isPlaying());
+}
+
+TEST_F(Audio, SecondManagerInTheSceneRemovesItself) {
+    auto& first = manager({entry("Music", "one")}, "Audio");
+    auto& second = manager({entry("Music", "two")}, "Audio2");
+    Ref<Object> secondObject(&second.object());
+    w.frame(0.02f);
+    EXPECT_EQ(AudioManager::instance.get(), &first);
+    EXPECT_FALSE(secondObject);
+    EXPECT_EQ(w.findByName("Sound_0_Music")->parent(), &first.object());
+    EXPECT_EQ(played(), std::vector<std::string>{"one"});
+}
+
+TEST_F(Audio, TheNextScenesManagerTakesOver) {
+    manager({entry("Music", "one", true)});
+    w.frame(0.02f);
+    w.startEmptyScene("u");  // the old manager and its channels go
+    EXPECT_FALSE(AudioManager::instance);
+    auto& next = manager({entry("Music", "two", true)});
+    EXPECT_EQ(AudioManager::instance.get(), &next);
+    w.frame(0.02f);
+    EXPECT_EQ(played(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(next.soundList()[0].source->isPlaying());
+}
+
+}  // namespace
+}  // namespace sidearm
