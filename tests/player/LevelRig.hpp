@@ -72,8 +72,7 @@ struct LevelRig {
     Player* player = nullptr;
     Text* coins = nullptr;
 
-    explicit LevelRig(const std::string& scene = "b1", std::int32_t healthLevel = 0)
-        : world(WorldConfig{.store = nullptr, .ads = &ads, .audio = &audio}) {
+    explicit LevelRig(const std::string& scene = "b1", std::int32_t healthLevel = 0) : world(config()) {
         // Class-wide references outlive worlds; each test starts from none.
         PlayerStats::instance = nullptr;
         GameMaster::gm = nullptr;
@@ -118,6 +117,12 @@ struct LevelRig {
         player->EndGame = endGame;
     }
 
+    WorldConfig config() {
+        WorldConfig c;
+        c.ads = &ads;
+        c.audio = &audio;
+        return c;
+    }
     /// Run the creation hooks and give the interstitial a ready advert.
     void start() {
         world.runPendingCreation();

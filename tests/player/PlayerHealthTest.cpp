@@ -24,9 +24,11 @@ TEST(PlayerHealth, StoredHealthLevelSetsTheMaximumAndFillsTheBar) {
         EXPECT_EQ(rig.health(), c.max);
         EXPECT_FLOAT_EQ(rig.bar(), 1);
         int canLines = 0;
-        for (auto& [lvl, text] : rig.lines) canLines += text.rfind("Can ", 0) == 0;
+        for (auto& [level, text] : rig.lines) canLines += text.rfind("Can ", 0) == 0;
         EXPECT_EQ(canLines, c.line ? 1 : 0);
-        if (c.line) EXPECT_TRUE(rig.logged(LogLevel::Info, c.line));
+        if (c.line) {
+            EXPECT_TRUE(rig.logged(LogLevel::Info, c.line));
+        }
     }
 }
 
@@ -57,8 +59,11 @@ TEST(PlayerHealth, ContactsDamageAndHealThroughTheClamp) {
         rig.stats->setCurHealth(c.before);
         Object& other = rig.tagged("Other", c.tag);
         const int gruntsBefore = rig.plays("grunt");
-        if (c.persists) rig.player->onTriggerStay(other);
-        else rig.player->onTriggerEnter(other);
+        if (c.persists) {
+            rig.player->onTriggerStay(other);
+        } else {
+            rig.player->onTriggerEnter(other);
+        }
         EXPECT_EQ(rig.health(), c.after) << c.tag << " at " << c.before;
         EXPECT_EQ(rig.plays("grunt") - gruntsBefore, c.grunt ? 1 : 0) << c.tag << " at " << c.before;
         EXPECT_FLOAT_EQ(rig.bar(), c.after / 100.f);
