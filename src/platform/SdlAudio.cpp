@@ -1,0 +1,48 @@
+#include "platform/SdlAudio.hpp"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace sidearm {
+
+struct SdlAudio::Key {};
+
+std::unique_ptr<SdlAudio> SdlAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    // The dummy driver swallows sound at real time for nothing; the recorder serves a silent run better.
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto audio = std::make_unique<SdlAudio>(Key{});
+    SDL_AudioSpec want{};
+    want.freq = audio->mixer_.sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::callback;
+    want.userdata = audio.get();
+    SDL_AudioSpec got{};
+    // No allowed changes: SDL converts to whatever the hardware wants, the mixer always sees our format.
+    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (audio->device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(audio->device_, 0);
+    return audio;
+}
+
+SdlAudio::~SdlAudio() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    audio->mixer_.render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace sidearm

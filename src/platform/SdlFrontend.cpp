@@ -1,0 +1,203 @@
+#include "platform/SdlFrontend.hpp"
+
+#include <cmath>
+
+#include "engine/InputState.hpp"
+#include "engine/World.hpp"
+#include "host/Store.hpp"
+
+namespace sidearm {
+namespace {
+
+// Holders of one key name are told apart, so "Pad Left" from the d-pad and from the stick
+// (or from two pads) each hold it until their own release.
+constexpr int kKeyboard = 0;
+int padButtonSource(SDL_JoystickID id) { return 1000 + static_cast<int>(id); }
+int padStickSource(SDL_JoystickID id) { return 100000 + static_cast<int>(id); }
+constexpr long kMousePointer = 0;
+long fingerPointer(SDL_FingerID id) { return 1 + static_cast<long>(id & 0x3fffffff); }
+constexpr float kStickThreshold = 0.5f;
+
+const char* padButtonName(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+        case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+        case SDL_CONTROLLER_BUTTON_X: return "Pad X";
+        case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+SdlFrontend::SdlFrontend(World& world, const RunOptions& options) : world_(world), driver_(world, options) {}
+
+SdlFrontend::~SdlFrontend() {
+    world_.setDrawer(nullptr);
+    art_.reset();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlFrontend::open() {
+    // Fingers and the mouse are separate pointers here; SDL's synthetic copies would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        world_.log().error(std::string("the window cannot open: ") + SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        world_.log().error(std::string("the window cannot open: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        world_.log().error(std::string("no renderer for the window: ") + SDL_GetError());
+        return false;
+    }
+    art_ = std::make_unique<Renderer>(renderer_, world_.log());
+    world_.setDrawer([this](World& w) { art_->draw(w); });
+    return true;
+}
+
+Vec2 SdlFrontend::screenSize() const {
+    int w = kWidth, h = kHeight;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlFrontend::toScreen(float windowX, float windowY) const {
+    int ww = kWidth, wh = kHeight;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 px = screenSize();
+    // High-density displays have more pixels than window units.
+    const float sx = px.x / static_cast<float>(std::max(ww, 1)), sy = px.y / static_cast<float>(std::max(wh, 1));
+    return {windowX * sx, px.y - windowY * sy};
+}
+
+void SdlFrontend::pointerMoved(Vec2 p) {
+    world_.inputState().setPointer(p);
+    if (auto* rec = driver_.recorder()) rec->pointer(driver_.clock(), p);
+}
+
+void SdlFrontend::padStick(SDL_JoystickID pad, float x) {
+    const int side = x < -kStickThreshold ? -1 : x > kStickThreshold ? 1 : 0;
+    int& was = stickSide_[pad];
+    if (side == was) return;
+    if (was != 0) driver_.mapper().keyUp(was < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
+    if (side != 0) driver_.mapper().keyDown(side < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
+    was = side;
+}
+
+void SdlFrontend::handle(const SDL_Event& e) {
+    InputMapper& mapper = driver_.mapper();
+    switch (e.type) {
+        case SDL_QUIT: closed_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: world_.store().commit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.store().commit();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) mapper.keyDown(SDL_GetKeyName(e.key.keysym.sym), kKeyboard);
+            break;
+        case SDL_KEYUP: mapper.keyUp(SDL_GetKeyName(e.key.keysym.sym), kKeyboard); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMoved(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const Vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            pointerMoved(p);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                mapper.pointerDown(kMousePointer, p, screenSize(), true);
+            else
+                mapper.pointerUp(kMousePointer, p, screenSize());
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            InputState& in = world_.inputState();
+            in.setAxis("Mouse ScrollWheel", in.axis("Mouse ScrollWheel") + y);  // several turns in one frame add up
+            if (auto* rec = driver_.recorder()) rec->wheel(driver_.clock(), y);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 size = screenSize();
+            const Vec2 p{e.tfinger.x * size.x, (1 - e.tfinger.y) * size.y};
+            pointerMoved(p);  // the pointer is the last touch
+            if (e.type == SDL_FINGERDOWN) mapper.pointerDown(fingerPointer(e.tfinger.fingerId), p, size, false);
+            if (e.type == SDL_FINGERUP) mapper.pointerUp(fingerPointer(e.tfinger.fingerId), p, size);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (pads_.count(id)) SDL_GameControllerClose(pad);  // already open (reported twice at start)
+                else pads_[id] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                // A pad pulled out mid-press lets go of everything it held.
+                for (const char* name : {"Pad A", "Pad B", "Pad X", "Pad Y", "Pad Left", "Pad Right"}) {
+                    mapper.keyUp(name, padButtonSource(it->first));
+                    mapper.keyUp(name, padStickSource(it->first));
+                }
+                stickSide_.erase(it->first);
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* name = padButtonName(e.cbutton.button)) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                    mapper.keyDown(name, padButtonSource(e.cbutton.which));
+                else
+                    mapper.keyUp(name, padButtonSource(e.cbutton.which));
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padStick(e.caxis.which, static_cast<float>(e.caxis.value) / 32767.f);
+            break;
+        default: break;
+    }
+}
+
+void SdlFrontend::frame(float dt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (closed_) return;
+    driver_.frame(dt, screenSize());
+    SDL_RenderPresent(renderer_);
+}
+
+int SdlFrontend::run() {
+    if (int code = prepare(); code != 0) return code;
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = 1.0f / 60;  // the first frame has no previous one to measure from
+    while (!finished()) {
+        frame(dt);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency())));
+        last = now;
+    }
+    return driver_.finish();
+}
+
+}  // namespace sidearm

@@ -1,0 +1,60 @@
+#pragma once
+// The window platform: an SDL2 window and renderer, real frame time, mouse, touch, keys and game
+// controllers mapped onto the scene's Buttons.
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/FrameDriver.hpp"
+#include "platform/Frontend.hpp"
+#include "platform/Renderer.hpp"
+
+namespace sidearm {
+
+class World;
+
+/// Runs a World in a window.
+class SdlFrontend final {
+public:
+    /// The window's size when it opens.
+    static constexpr int kWidth = 1280, kHeight = 720;
+    /// The longest frame time handed to the World, so a stall does not explode the physics.
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    SdlFrontend(World& world, const RunOptions& options);
+    ~SdlFrontend();
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    /// Open the window and renderer and hook the drawing into the World; false (logged) when SDL fails.
+    bool open();
+    /// Check the scripted input; 0 or the exit code.
+    int prepare() { return driver_.prepare(); }
+    /// Handle pending events, then run one frame of dt seconds (drawn and presented).
+    void frame(float dt);
+    /// Run until the window closes, a limit is reached or a component quits; the exit code.
+    int run();
+    /// Whether the run is over.
+    bool finished() const { return closed_ || driver_.finished(); }
+
+private:
+    void handle(const SDL_Event& e);
+    Vec2 screenSize() const;
+    Vec2 toScreen(float windowX, float windowY) const;  // window coordinates to pixels, y up
+    void pointerMoved(Vec2 p);
+    void padStick(SDL_JoystickID pad, float x);
+
+    World& world_;
+    FrameDriver driver_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Renderer> art_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::map<SDL_JoystickID, int> stickSide_;  // -1 left, 0 centre, 1 right
+    bool closed_ = false;
+    bool videoStarted_ = false;
+};
+
+}  // namespace sidearm
