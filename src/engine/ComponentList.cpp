@@ -41,6 +41,9 @@
 #include "audio/AudioManager.hpp"
 
 // Advertising (src/ads)
+#include "ads/Reklam.hpp"
+#include "ads/Reklaminter.hpp"
+#include "ads/RewardedAds.hpp"
 
 namespace sidearm {
 
@@ -84,6 +87,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<AudioManager>();
 
     // Advertising (src/ads)
+    r.add<Reklam>();
+    r.add<Reklaminter>();
+    r.add<RewardedAds>();
 }
 
 }  // namespace sidearm
