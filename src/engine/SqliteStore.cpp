@@ -18,6 +18,15 @@ namespace {
 // write-ahead log would be replayed into the fresh store.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+// Rows per batched statement; a commit of many changes runs one statement per batch.
+constexpr std::size_t kBatch = 64;
+
+std::string upsertSql(std::size_t rows) {
+    std::string sql = "INSERT INTO progress (key, value) VALUES (?, ?)";
+    for (std::size_t i = 1; i < rows; ++i) sql += ", (?, ?)";
+    return sql + " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+}
+
 bool exists(const std::string& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -184,7 +193,7 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
             reason = "key \"" + key + "\" does not hold a 32-bit integer";
             return Opened::Unreadable;
         }
-        cache_.emplace(std::move(key), static_cast<std::int32_t>(v));
+        cache_.emplace(std::move(key), Entry{static_cast<std::int32_t>(v), false});
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fault(rc);
@@ -207,17 +216,19 @@ bool SqliteStore::prepare(std::string& reason) {
          exec("CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
               "WITHOUT ROWID") &&
          exec("PRAGMA user_version = 1") && exec("COMMIT");
-    ok = ok && sqlite3_prepare_v3(db_,
-                                  "INSERT INTO progress (key, value) VALUES (?1, ?2) "
-                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                                  -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK;
+    auto prepareUpsert = [&](std::size_t rows, sqlite3_stmt** st) {
+        return sqlite3_prepare_v3(db_, upsertSql(rows).c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) ==
+               SQLITE_OK;
+    };
+    ok = ok && prepareUpsert(1, &upsert_) && prepareUpsert(kBatch, &upsertBatch_);
     if (!ok) reason = lastError();
     return ok;
 }
 
 void SqliteStore::close() {
     sqlite3_finalize(upsert_);
-    upsert_ = nullptr;
+    sqlite3_finalize(upsertBatch_);
+    upsert_ = upsertBatch_ = nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -228,37 +239,48 @@ std::string SqliteStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : 
 
 std::int32_t SqliteStore::read(std::string_view key) {
     auto it = cache_.find(key);
-    return it == cache_.end() ? 0 : it->second;
+    return it == cache_.end() ? 0 : it->second.value;
 }
 
 void SqliteStore::write(std::string_view key, std::int32_t value) {
     auto it = cache_.find(key);
-    if (it != cache_.end() && it->second == value) return;  // already cached (and queued or stored) as is
-    if (it == cache_.end())
-        cache_.emplace(std::string(key), value);
-    else
-        it->second = value;
-    auto p = pending_.find(key);
-    if (p == pending_.end())
-        pending_.emplace(std::string(key), value);
-    else
-        p->second = value;
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), Entry{value, false}).first;
+    } else if (it->second.value == value) {
+        return;  // cached as is, and already stored or queued
+    } else {
+        it->second.value = value;
+    }
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        dirty_.push_back(&*it);  // map nodes stay put when the table grows
+    }
+}
+
+bool SqliteStore::upsertRange(std::size_t from, std::size_t count, sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < count; ++i) {
+        const auto& [key, entry] = *dirty_[from + i];
+        const int col = static_cast<int>(2 * i + 1);
+        ok = sqlite3_bind_text(st, col, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK &&
+             sqlite3_bind_int(st, col + 1, entry.value) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    return ok;
 }
 
 void SqliteStore::commit() {
-    if (pending_.empty() || !upsert_) return;
+    if (dirty_.empty() || !upsert_) return;
     bool ok = exec("BEGIN IMMEDIATE");
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-        sqlite3_reset(upsert_);
-        ok = sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC) ==
-                 SQLITE_OK &&
-             sqlite3_bind_int(upsert_, 2, it->second) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
-    }
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
+    std::size_t done = 0;
+    for (; ok && dirty_.size() - done >= kBatch; done += kBatch) ok = upsertRange(done, kBatch, upsertBatch_);
+    for (; ok && done < dirty_.size(); ++done) ok = upsertRange(done, 1, upsert_);
     ok = ok && exec("COMMIT");
     if (ok) {
-        pending_.clear();
+        for (auto* e : dirty_) e->second.dirty = false;
+        dirty_.clear();
         if (failing_) log_->info("progress store " + path_ + " is written again");
         failing_ = false;
         return;

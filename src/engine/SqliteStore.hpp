@@ -3,10 +3,11 @@
 // Reads come from a cache loaded at open; writes land in the cache at once and reach the file at
 // the next commit(), all in one transaction, so a killed process leaves the last committed state.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "host/Store.hpp"
 
@@ -43,7 +44,7 @@ public:
     /// The database file.
     const std::string& path() const { return path_; }
     /// Changes waiting for the next commit.
-    std::size_t pendingCount() const { return pending_.size(); }
+    std::size_t pendingCount() const { return dirty_.size(); }
 
 private:
     struct Key {
@@ -62,13 +63,25 @@ private:
     void close();
     bool exec(const char* sql);
     std::string lastError() const;
+    bool upsertRange(std::size_t from, std::size_t count, sqlite3_stmt* st);
+
+    struct Entry {
+        std::int32_t value = 0;
+        bool dirty = false;  // changed since the last commit
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Cache = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
     std::string path_;
     Log* log_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    std::map<std::string, std::int32_t, std::less<>> cache_;
-    std::map<std::string, std::int32_t, std::less<>> pending_;
+    sqlite3_stmt* upsert_ = nullptr;       // one row
+    sqlite3_stmt* upsertBatch_ = nullptr;  // kBatch rows: far fewer statement runs per commit
+    Cache cache_;
+    std::vector<Cache::value_type*> dirty_;  // entries to write, in the order they changed
     bool failing_ = false;  // the last commit failed; logged already
 };
 
