@@ -11,6 +11,7 @@
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Object.hpp"
+#include "host/Component.hpp"
 #include "host/Random.hpp"
 
 namespace sidearm {
@@ -107,9 +108,29 @@ public:
     /// Physics step, seconds.
     static constexpr float kFixedStep = 0.02f;
 
+    /// Whether objects made now wait for runPendingCreation (a scene is being built).
+    bool building() const { return building_; }
+
 private:
     friend class Object;
     friend class SceneLoader;
+    friend Handle detail::handleOf(const Component* c);
+
+    // For the loader: a live object under parent, its creation hooks left for the end of the build.
+    Object& makeObject(std::string name, Object* parent);
+    // Notices from Object.
+    void componentAdded(Object& o, Component& c);
+    void objectShown(Object& o);
+    // Creation hooks for objects (and components added to them) that are live, shown and not yet created:
+    // every object is marked created first, then onCreate runs in order.
+    void runCreation(const std::vector<Object*>& objects);
+    // Remove every object marked for removal, with its children; repeats while onRemove marks more.
+    void flushRemovals(bool hooks = true);
+    // Tear down the whole scene (scene loads; the destructor without hooks).
+    void clearScene(bool hooks = true);
+    bool loadParsed(const std::string& path, const std::string& name);
+    static Object* ownerOf(const Component* c) { return c ? c->object_ : nullptr; }
+
     // ... the implementation owns the rest; see World.cpp
     struct Impl;
     WorldConfig config_;
@@ -138,6 +159,8 @@ private:
     bool inPhysics_ = false;
     long frames_ = 0;
     bool quit_ = false;
+    bool building_ = false;
+    double physicsClock_ = 0;  // game time not yet stepped by physics
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };

@@ -1,0 +1,28 @@
+#include "engine/AudioOut.hpp"
+
+namespace sidearm {
+
+int RecordingAudio::play(const std::string& clip, float volume, float pitch, bool loop) {
+    int voice = static_cast<int>(playing_.size());
+    playing_.push_back(true);
+    events_.push_back({clip, volume, pitch, loop, false, voice});
+    return voice;
+}
+
+void RecordingAudio::stop(int voice) {
+    if (voice < 0 || static_cast<std::size_t>(voice) >= playing_.size() || !playing_[static_cast<std::size_t>(voice)])
+        return;
+    playing_[static_cast<std::size_t>(voice)] = false;
+    const Event* started = nullptr;
+    for (const auto& e : events_)
+        if (e.voice == voice && !e.stop) started = &e;
+    Event stopEvent{started ? started->clip : std::string(), 0, 0, false, true, voice};
+    if (started) stopEvent.volume = started->volume, stopEvent.pitch = started->pitch, stopEvent.loop = started->loop;
+    events_.push_back(std::move(stopEvent));
+}
+
+bool RecordingAudio::playing(int voice) const {
+    return voice >= 0 && static_cast<std::size_t>(voice) < playing_.size() && playing_[static_cast<std::size_t>(voice)];
+}
+
+}  // namespace sidearm

@@ -1,0 +1,31 @@
+// Component helpers that reach the World's scheduler.
+#include "engine/Scheduler.hpp"
+#include "engine/World.hpp"
+#include "host/Component.hpp"
+
+namespace sidearm {
+
+namespace {
+World& worldOf(const Component& c) { return static_cast<World&>(c.host()); }
+}  // namespace
+
+void Component::startSequence(Sequence s) {
+    World& w = worldOf(*this);
+    w.scheduler().start(*this, std::move(s), w.gameTime(), w.frameCount());
+}
+
+void Component::invoke(std::string name, float delay, std::function<void()> fn) {
+    World& w = worldOf(*this);
+    w.scheduler().invoke(*this, std::move(name), w.gameTime() + delay, false, 0, std::move(fn));
+}
+
+void Component::invokeRepeating(std::string name, float delay, float interval, std::function<void()> fn) {
+    World& w = worldOf(*this);
+    w.scheduler().invoke(*this, std::move(name), w.gameTime() + delay, true, interval, std::move(fn));
+}
+
+void Component::cancelInvoke(std::string_view name) { worldOf(*this).scheduler().cancel(*this, name); }
+
+bool Component::isInvoking(std::string_view name) const { return worldOf(*this).scheduler().isInvoking(*this, name); }
+
+}  // namespace sidearm

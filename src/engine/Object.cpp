@@ -1,0 +1,155 @@
+// Object and Transform: the hierarchy, placement maths, and the notices the World needs.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/HandleTable.hpp"
+#include "engine/World.hpp"
+#include "host/Component.hpp"
+#include "host/Object.hpp"
+#include "host/Transform.hpp"
+
+namespace sidearm {
+
+namespace {
+World& worldOf(Host& h) { return static_cast<World&>(h); }
+
+Quat normalized(Quat q) {
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (n == 0) return {};
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+}  // namespace
+
+// ---- Object ----
+
+Object::Object(Host& host, std::string name)
+    : host_(&host), name_(std::move(name)), transform_(*this), handle_(HandleTable::instance().acquire()) {}
+
+Object::~Object() {
+    // Components go first, while the handle still reads as alive for anything they look at.
+    components_.clear();
+    HandleTable::instance().release(handle_);
+}
+
+void Object::setLayer(int l) { layer_ = std::clamp(l, 0, 31); }
+
+bool Object::shown() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->shown_) return false;
+    return true;
+}
+
+void Object::setShown(bool s) {
+    if (shown_ == s) return;
+    shown_ = s;
+    if (s && live_) worldOf(*host_).objectShown(*this);
+}
+
+Object* Object::findChild(std::string_view name) const {
+    for (Object* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    // Refuse a cycle: an object cannot go under itself or its own descendant.
+    for (const Object* p = parent; p; p = p->parent_)
+        if (p == this) return;
+    Vec3 pos = transform_.position();
+    Quat rot = transform_.rotation();
+    Vec3 scale = transform_.lossyScale();
+    World& w = worldOf(*host_);
+    auto& from = parent_ ? parent_->children_ : w.roots_;
+    std::erase(from, this);
+    parent_ = parent;
+    (parent ? parent->children_ : w.roots_).push_back(this);
+    if (keepWorld) {
+        Vec3 ps = parent ? parent->transform_.lossyScale() : Vec3{1, 1, 1};
+        transform_.localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+        transform_.localRotation_ = normalized(parent ? parent->transform_.rotation().inverse() * rot : rot);
+        transform_.localPosition_ = parent ? parent->transform_.toLocal(pos) : pos;
+    }
+    transform_.touched();
+    if (live_) w.objectShown(*this);
+}
+
+std::string Object::path() const {
+    std::string p = name_;
+    for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+Component& Object::addComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    worldOf(*host_).componentAdded(*this, ref);
+    return ref;
+}
+
+// ---- Transform ----
+
+void Transform::touched() {
+    // A parent's move moves every child in the world, so their versions change too.
+    ++version_;
+    for (Object* c : object_->children_) c->transform_.touched();
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touched();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = normalized(q);
+    touched();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touched();
+}
+
+Vec3 Transform::position() const {
+    const Object* p = object_->parent_;
+    return p ? p->transform_.toWorld(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 p) {
+    const Object* parent = object_->parent_;
+    setLocalPosition(parent ? parent->transform_.toLocal(p) : p);
+}
+
+Quat Transform::rotation() const {
+    const Object* p = object_->parent_;
+    return p ? p->transform_.rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(Quat q) {
+    const Object* p = object_->parent_;
+    setLocalRotation(p ? p->transform_.rotation().inverse() * normalized(q) : q);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Object* p = object_->parent_; p; p = p->parent_) s = s.scaled(p->transform_.localScale_);
+    return s;
+}
+
+Vec3 Transform::toWorld(Vec3 local) const {
+    Vec3 p = localPosition_ + localRotation_.rotate(local.scaled(localScale_));
+    const Object* parent = object_->parent_;
+    return parent ? parent->transform_.toWorld(p) : p;
+}
+
+Vec3 Transform::toLocal(Vec3 world) const {
+    const Object* parent = object_->parent_;
+    Vec3 p = parent ? parent->transform_.toLocal(world) : world;
+    p = localRotation_.inverse().rotate(p - localPosition_);
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+}
+
+}  // namespace sidearm

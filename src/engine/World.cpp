@@ -1,0 +1,338 @@
+// The World: ownership of objects, creation and removal, scenes, and the services behind Host.
+// The frame itself is in FrameLoop.cpp.
+#include "engine/World.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/AudioOut.hpp"
+#include "engine/ComponentRegistry.hpp"
+#include "engine/InputState.hpp"
+#include "engine/MemoryStore.hpp"
+#include "engine/PhysicsWorld.hpp"
+#include "engine/Scheduler.hpp"
+#include "engine/SceneLoader.hpp"
+#include "engine/SimulatedAds.hpp"
+#include "engine/WorldImpl.hpp"
+#include "host/Camera.hpp"
+#include "host/Component.hpp"
+#include "host/Store.hpp"
+
+#ifndef SIDEARM_CONTENT_DIR
+#define SIDEARM_CONTENT_DIR "content"
+#endif
+
+namespace sidearm {
+
+namespace detail {
+Handle handleOf(const Component* c) {
+    Object* o = World::ownerOf(c);
+    return o ? o->handle() : Handle{};
+}
+}  // namespace detail
+
+World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
+    if (config_.contentDir.empty()) config_.contentDir = SIDEARM_CONTENT_DIR;
+    random_.seed(config_.seed);
+    registry_ = std::make_unique<ComponentRegistry>();
+    registerAllComponents(*registry_);
+    input_ = std::make_unique<InputState>();
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    scheduler_ = std::make_unique<Scheduler>();
+    loader_ = std::make_unique<SceneLoader>(*this);
+    if (config_.store) {
+        store_ = config_.store;
+    } else {
+        ownedStore_ = std::make_unique<MemoryStore>();
+        store_ = ownedStore_.get();
+    }
+    if (config_.ads) {
+        ads_ = config_.ads;
+    } else {
+        auto sim = std::make_unique<SimulatedAds>();
+        sim->setPoster([this](std::function<void()> f) { post(std::move(f)); });
+        ads_ = sim.get();
+        ownedAds_ = std::move(sim);
+    }
+    if (config_.audio) {
+        audio_ = config_.audio;
+    } else {
+        ownedAudio_ = std::make_unique<RecordingAudio>();
+        audio_ = ownedAudio_.get();
+    }
+}
+
+World::~World() {
+    // Our own service must stop posting before the World goes; a given one is the caller's.
+    if (ownedAds_) static_cast<SimulatedAds&>(*ownedAds_).setPoster({});
+    // Going away is no removal: no onRemove hooks, which could reach state their owners already freed.
+    clearScene(false);
+    scheduler_->clear();
+    store_->commit();
+}
+
+// ---- Time ----
+
+float World::deltaTime() const { return inPhysics_ ? kFixedStep : delta_; }
+
+// ---- Scenes ----
+
+const std::vector<std::string>& World::sceneList() const { return loader_->sceneList(); }
+
+bool World::loadScene(std::string_view name) {
+    const auto& list = sceneList();
+    if (std::find(list.begin(), list.end(), name) == list.end()) {
+        log_.error("unknown scene " + std::string(name));
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+bool World::loadScene(int index) {
+    const auto& list = sceneList();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        log_.error("unknown scene index " + std::to_string(index));
+        return false;
+    }
+    pendingScene_ = list[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool World::loadSceneNow(const std::string& name) {
+    const auto& list = sceneList();
+    std::string path = std::find(list.begin(), list.end(), name) == list.end() ? "" : loader_->scenePath(name);
+    if (path.empty()) {
+        log_.error("unknown scene " + name);
+        return false;
+    }
+    return loadParsed(path, name);
+}
+
+bool World::loadSceneFile(const std::string& path) {
+    std::string stem = path;
+    if (auto slash = stem.find_last_of('/'); slash != std::string::npos) stem.erase(0, slash + 1);
+    if (auto dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.erase(dot);
+    return loadParsed(path, stem);
+}
+
+bool World::loadParsed(const std::string& path, const std::string& name) {
+    store_->commit();
+    std::string error;
+    // Check before tearing anything down: a faulty file leaves the old scene running.
+    auto parsed = loader_->check(path, error);
+    if (!parsed) {
+        log_.error(error);
+        return false;
+    }
+    clearScene();
+    building_ = true;
+    loader_->build(*parsed);
+    physics_->setGravity(SceneLoader::gravityOf(*parsed));
+    sceneName_ = name;
+    levelStart_ = gameTime_;
+    runPendingCreation();
+    return true;
+}
+
+void World::startEmptyScene(const std::string& name) {
+    clearScene();
+    sceneName_ = name;
+    levelStart_ = gameTime_;
+    building_ = true;
+}
+
+void World::runPendingCreation() {
+    building_ = false;
+    std::vector<Object*> pending;
+    pending.swap(impl_->pendingCreation);
+    runCreation(pending);
+}
+
+void World::clearScene(bool hooks) {
+    pendingScene_.clear();
+    impl_->timedRemovals.clear();
+    for (Object* o : roots_) impl_->markRemoving(*o);
+    flushRemovals(hooks);
+    impl_->pendingCreation.clear();
+    physics_->reset();
+    building_ = false;
+}
+
+// ---- Objects ----
+
+Object& World::makeObject(std::string name, Object* parent) {
+    auto owned = std::make_unique<Object>(*this, std::move(name));
+    Object& o = *owned;
+    impl_->owned.emplace(&o, std::move(owned));
+    o.live_ = true;
+    o.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(&o);
+    if (parent && parent->removing_) o.removing_ = true;  // goes with the parent it was put under
+    impl_->pendingCreation.push_back(&o);
+    return o;
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+    Object& o = makeObject(std::move(name), parent);
+    if (!building_) {
+        impl_->pendingCreation.pop_back();
+        runCreation({&o});
+    }
+    return o;
+}
+
+Object* World::spawn(const TemplateRef& t, Vec3 position, Quat rotation) {
+    bool outer = building_;
+    std::size_t from = impl_->pendingCreation.size();
+    building_ = true;
+    std::string error;
+    Object* o = loader_->instantiate(t, position, rotation, error);
+    building_ = outer;
+    if (!o) {
+        log_.error(error.empty() ? "unknown template " + t.name : error);
+        return nullptr;
+    }
+    if (!outer) {
+        // The whole copy gets its creation hooks at once, before spawn returns.
+        std::vector<Object*> made(impl_->pendingCreation.begin() + static_cast<std::ptrdiff_t>(from),
+                                  impl_->pendingCreation.end());
+        impl_->pendingCreation.resize(from);
+        runCreation(made);
+    }
+    return o;
+}
+
+void World::remove(Object& o, float delay) {
+    if (!o.live_) return;
+    if (delay > 0) {
+        impl_->timedRemovals.push_back({Ref<Object>(&o), gameTime_ + delay});
+        return;
+    }
+    impl_->markRemoving(o);
+}
+
+void World::componentAdded(Object& o, Component& c) {
+    impl_->components.push_back(&c);
+    impl_->unstarted.push_back(&c);
+    if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(cam);
+    if (!o.live_) return;
+    if (building_) {
+        impl_->pendingCreation.push_back(&o);
+    } else if (o.created_ && o.shown()) {
+        impl_->created.insert(&c);
+        c.onCreate();
+    }
+}
+
+void World::objectShown(Object& o) {
+    if (building_ || !o.shown()) return;
+    std::vector<Object*> subtree;
+    impl_->collect(o, subtree);
+    runCreation(subtree);
+}
+
+void World::runCreation(const std::vector<Object*>& objects) {
+    std::vector<Object*> ready;
+    ready.reserve(objects.size());
+    for (Object* o : objects) {
+        if (!impl_->owned.count(o) || !o->live_ || !o->shown()) continue;
+        o->created_ = true;
+        if (std::find(ready.begin(), ready.end(), o) == ready.end()) ready.push_back(o);
+    }
+    for (Object* o : ready) {
+        // onCreate may add components or delete nothing (removal waits), so index and recheck.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!impl_->created.insert(c).second) continue;
+            c->onCreate();
+        }
+    }
+}
+
+void World::flushRemovals(bool hooks) {
+    // onRemove may remove more objects; a few passes settle any sane chain.
+    for (int pass = 0; pass < 16 && !impl_->marked.empty(); ++pass) {
+        std::vector<Ref<Object>> marked;
+        marked.swap(impl_->marked);
+        // In scene order for the hooks; a child marked with its parent is visited once.
+        std::vector<Object*> ordered;
+        for (auto& r : marked)
+            if (Object* o = r.get()) impl_->collect(*o, ordered);
+        std::vector<Object*> seen;
+        std::unordered_set<const Object*> seenSet;
+        for (Object* o : ordered) {
+            if (!seenSet.insert(o).second) continue;
+            seen.push_back(o);
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (hooks && impl_->created.count(c)) c->onRemove();
+            }
+        }
+        // Children put under a dying object during onRemove go with it.
+        std::vector<Object*> all;
+        for (Object* o : seen)
+            if (!o->parent_ || !seenSet.count(o->parent_)) impl_->collect(*o, all);
+        for (Object* o : all) {
+            physics_->objectRemoved(*o);
+            scheduler_->cancelObject(*o);
+            o->live_ = false;
+        }
+        for (Object* o : all) {
+            if (o->parent_ && o->parent_->live_) std::erase(o->parent_->children_, o);
+            else if (!o->parent_) std::erase(roots_, o);
+        }
+        impl_->forget(all);
+        for (Object* o : all) impl_->owned.erase(o);
+    }
+}
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+    std::vector<Object*> all;
+    for (Object* r : roots_) impl_->collect(*r, all);
+    for (Object* o : all) fn(*o);
+}
+
+Object* World::findByTag(std::string_view tag) const {
+    Object* found = nullptr;
+    impl_->walkShown(roots_, [&](Object& o) {
+        if (o.tag_ == tag) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<Object*> World::findAllByTag(std::string_view tag) const {
+    std::vector<Object*> all;
+    impl_->walkShown(roots_, [&](Object& o) {
+        if (o.tag_ == tag) all.push_back(&o);
+        return true;
+    });
+    return all;
+}
+
+Object* World::findByName(std::string_view name) const {
+    Object* found = nullptr;
+    impl_->walkShown(roots_, [&](Object& o) {
+        if (o.name_ == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+Camera* World::mainCamera() const {
+    for (Camera* c : impl_->cameras)
+        if (c->enabled() && c->object().live_ && c->object().shown()) return c;
+    return nullptr;
+}
+
+Input& World::input() { return *input_; }
+Physics& World::physics() { return *physics_; }
+
+void World::post(std::function<void()> call) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(call));
+}
+
+}  // namespace sidearm
