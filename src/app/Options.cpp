@@ -11,6 +11,8 @@ namespace {
 
 // A frame time longer than this would make a single frame run thousands of physics steps.
 constexpr double kMaxFrameTime = 1.0;
+// Longer advert delays are no use and would overflow the service's clock arithmetic.
+constexpr double kMaxAdSeconds = 3600;
 
 template <class T>
 std::optional<T> number(std::string_view text) {
@@ -36,7 +38,7 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--input FILE] [--record FILE] "
-           "[--help] [--version]";
+           "[--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [--help] [--version]";
 }
 
 std::string helpText() {
@@ -53,6 +55,10 @@ std::string helpText() {
            "  --dump FILE        write the state of the world as JSON at exit\n"
            "  --input FILE       play scripted input from a JSON file\n"
            "  --record FILE      write the input played to a JSON file at exit\n"
+           "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
+           "  --ad-show S        seconds a simulated advert runs, 0 to 3600 (default 2)\n"
+           "  --ad-fail-load     every simulated advert fails to load\n"
+           "  --ad-fail-show     every simulated advert fails to show\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
@@ -135,6 +141,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             auto n = number<std::uint64_t>(*v);
             if (!n) return fault(name + " needs a whole number, 0 or more (got \"" + *v + "\")");
             o.seed = *n;
+        } else if (name == "--ad-fail-load") {
+            if (!flag(o.adFailLoad)) return fault(name + " takes no value");
+        } else if (name == "--ad-fail-show") {
+            if (!flag(o.adFailShow)) return fault(name + " takes no value");
+        } else if (name == "--ad-delay" || name == "--ad-show") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            auto s = number<double>(*v);
+            if (!s || *s < 0 || *s > kMaxAdSeconds)
+                return fault(name + " needs seconds from 0 to 3600 (got \"" + *v + "\")");
+            (name == "--ad-delay" ? o.adDelay : o.adShow) = static_cast<float>(*s);
         } else if (arg.starts_with("-")) {
             return fault("unknown option " + name);
         } else {

@@ -22,6 +22,10 @@ struct Options {
     std::string dumpFile;          ///< write the world's state as JSON here at exit
     std::string inputFile;         ///< scripted input (JSON)
     std::string recordFile;        ///< write the played input here at exit
+    float adDelay = 0.5f;          ///< seconds before the simulated adverts load
+    float adShow = 2.0f;           ///< seconds a simulated advert runs
+    bool adFailLoad = false;       ///< every simulated advert fails to load
+    bool adFailShow = false;       ///< every simulated advert fails to show
     bool help = false;             ///< print the help and stop
     bool version = false;          ///< print the version and stop
 };

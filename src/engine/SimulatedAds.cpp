@@ -8,8 +8,10 @@ namespace sidearm {
 namespace {
 using Clock = SimulatedAds::Clock;
 
+// Negative and NaN delays count as none; a day is the cap, so the clock arithmetic cannot overflow.
 Clock::duration toDuration(float seconds) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0f, seconds)));
+    const double s = seconds > 0 ? std::min(static_cast<double>(seconds), 86400.0) : 0.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 }  // namespace
 
