@@ -96,6 +96,8 @@ struct PhysicsWorld::Impl {
         // For a child collider on an ancestor's body: its place in the body's frame was taken from these.
         Object* carrierParent = nullptr;
         unsigned carrierVersion = 0;
+        Vec2 place{};
+        float turn = 0;
     };
 
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
@@ -277,6 +279,8 @@ struct PhysicsWorld::Impl {
         Vec2 at;
         float turn;
         placeIn(*f.body, *f.carrier, at, turn);
+        f.place = at;
+        f.turn = turn;
         float sx = std::fabs(finiteOr(f.scale.x, 1)), sy = std::fabs(finiteOr(f.scale.y, 1));
         float cs = std::cos(turn), sn = std::sin(turn);
         Vec2 off{p.offset.x * sx, p.offset.y * sy};
@@ -330,6 +334,7 @@ struct PhysicsWorld::Impl {
         f->scale = carrier.transform().lossyScale();
         f->carrierParent = carrier.parent();
         f->carrierVersion = carrier.transform().version();
+        placeIn(body, carrier, f->place, f->turn);
         nativeOf(c) = f.get();
         if (wantsFixture(*f)) createFixture(*f);
         body.fixtures.push_back(std::move(f));
@@ -400,9 +405,9 @@ struct PhysicsWorld::Impl {
         }
         if (r.comp) applySettings(r);
 
-        // A parent may have moved the object without touching its own transform, so children always compare.
-        bool moved = false;
-        if (o.parent() || o.transform().version() != r.version) {
+        // Every write to the object or to one of its ancestors bumps the version.
+        bool touched = o.transform().version() != r.version;
+        if (touched) {
             Vec2 p = o.transform().position().xy();
             float a = angleOf(o);
             if (p != r.lastPos || angleMoved(a, r.lastAngle)) {
@@ -412,7 +417,6 @@ struct PhysicsWorld::Impl {
                 r.bodyAngle = a * kDegToRad;
                 r.body->SetTransform(b2Vec2(p.x, p.y), r.bodyAngle);
                 r.body->SetAwake(true);
-                moved = true;
             }
             r.version = o.transform().version();
         }
@@ -425,14 +429,22 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             bool rebuild = paramsOf(*f.collider) != f.params;
-            if (&o != f.carrier) {
-                if (f.carrier->parent() != f.carrierParent || f.carrier->transform().version() != f.carrierVersion) {
-                    // Re-parented or moved against its body: build it afresh on the right body.
-                    dropFixtureRec(f, true);
-                    continue;
+            if (&o != f.carrier && f.carrier->parent() != f.carrierParent) {
+                dropFixtureRec(f, true);  // re-parented: the next scan finds it the right body
+                continue;
+            }
+            if (f.carrier->transform().version() != f.carrierVersion) {
+                f.carrierVersion = f.carrier->transform().version();
+                rebuild = rebuild || f.carrier->transform().lossyScale() != f.scale;
+                if (&o != f.carrier) {
+                    // A child collider follows its body; only a move against the body rebuilds it (by more
+                    // than a millimetre, so rounding far from the origin does not start contacts anew).
+                    Vec2 at;
+                    float turn;
+                    placeIn(r, *f.carrier, at, turn);
+                    rebuild = rebuild || std::fabs(at.x - f.place.x) > 1e-3f || std::fabs(at.y - f.place.y) > 1e-3f ||
+                              angleMoved(turn * kRadToDeg, f.turn * kRadToDeg);
                 }
-            } else if (moved || o.parent()) {
-                rebuild = rebuild || o.transform().lossyScale() != f.scale;
             }
             if (rebuild) {
                 destroyFixture(f);
@@ -477,6 +489,21 @@ struct PhysicsWorld::Impl {
                 if (isCollider(c) && !nativeOf(c)) buildCollider(o, c);
             }
         });
+    }
+
+    // Box2D leaves a dynamic body without dense fixtures massless, and a massless body ignores gravity and
+    // forces; such a body weighs 1 instead. Fixture changes reset the mass, so this runs before every step.
+    void ensureMass() {
+        for (auto& r : bodies) {
+            b2Body& b = *r->body;
+            if (b.GetType() == b2_dynamicBody && b.GetMass() == 0) {
+                b2MassData m;
+                m.mass = 1;
+                m.center = b.GetLocalCenter();
+                m.I = 0;
+                b.SetMassData(&m);
+            }
+        }
     }
 
     void writeBack() {
@@ -618,6 +645,7 @@ void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
     m.syncAll();
     m.buildNew();
+    m.ensureMass();
     m.begins.clear();  // begins outside a step (none are expected) are not reported
     m.b2->Step(dt, kVelocityIterations, kPositionIterations);
     m.writeBack();

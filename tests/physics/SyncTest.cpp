@@ -1,0 +1,141 @@
+// Objects and bodies in step both ways: teleports, velocities kept until the body exists, rotation,
+// removal and scene resets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/PhysicsScene.hpp"
+
+namespace sidearm::testing {
+namespace {
+
+TEST(Sync, WritingPositionTeleportsTheBody) {
+    // A dynamic body (falling, so it would be elsewhere otherwise) and a static collider-only object.
+    for (const char* type : {"dynamic", "kinematic", ""}) {
+        SCOPED_TRACE(type);
+        PhysicsScene s;
+        Object& o = s.object("O", 0, 0, type);
+        PhysicsScene::box(o, 1, 1);
+        o.setLayer(4);
+        s.run(2);
+        o.transform().setPosition({30, 40, 7});
+        s.run(1);
+        Vec3 p = o.transform().position();
+        EXPECT_NEAR(p.x, 30, 1e-4f);
+        EXPECT_NEAR(p.y, 40, 0.05f);  // the falling one has fallen a step
+        EXPECT_EQ(p.z, 7);  // z is the object's own
+        EXPECT_TRUE(s.physics().overlapCircle({30, 40}, 0.1f, 1u << 4));
+        EXPECT_FALSE(s.physics().overlapCircle({0, 0}, 0.3f, 1u << 4));
+    }
+}
+
+TEST(Sync, MovingTheParentMovesAChildsOwnBody) {
+    PhysicsScene s;
+    Object& rig = s.w.createObject("Rig");
+    Object& plate = s.w.createObject("Plate", &rig);
+    plate.transform().setLocalPosition({1, 0, 0});
+    PhysicsScene::box(plate, 1, 1);
+    s.run(1);
+    rig.transform().setPosition({10, 0, 0});
+    s.run(1);
+    EXPECT_TRUE(s.physics().overlapCircle({11, 0}, 0.1f, ~0u));
+    EXPECT_FALSE(s.physics().overlapCircle({1, 0}, 0.1f, ~0u));
+}
+
+TEST(Sync, VelocityAndForceGivenBeforeTheBodyExistsApply) {
+    PhysicsScene s;
+    Object& o = s.object("Bullet", 0, 0);
+    Body& b = *o.get<Body>();
+    b.gravityScale = 0;
+    PhysicsScene::box(o, 0.2f, 0.2f, true);
+    s.w.runPendingCreation();
+    b.setVelocity({5, 0});
+    b.addForce({0, 1});
+    b.addForce({0, 1});
+    EXPECT_EQ(b.velocity(), (Vec2{5, 0}));  // kept on the component until built
+
+    s.run(1);
+    EXPECT_NEAR(o.transform().position().x, 0.1f, 1e-4f);
+    float mass = 0.2f * 0.2f;  // density 1
+    EXPECT_NEAR(b.velocity().y, 2 / mass * PhysicsScene::kFrame, 1e-3f);
+    s.run(1);
+    EXPECT_NEAR(b.velocity().y, 2 / mass * PhysicsScene::kFrame, 1e-3f);  // a force lasts one step
+    EXPECT_NEAR(b.velocity().x, 5, 1e-5f);
+}
+
+TEST(Sync, RotationWrittenBackUnlessFixedAndYawLeftAlone) {
+    PhysicsScene s;
+    Object& ground = s.object("Ground", 0, 0, "static");
+    PhysicsScene::box(ground, 20, 1);
+    ground.transform().setRotation(Quat::aboutZ(20));  // a slope the boxes tumble on
+    Object& free = s.object("Free", 0, 2);
+    free.get<Body>()->fixedRotation = false;
+    PhysicsScene::box(free, 1, 1);
+    Object& fixed = s.object("Fixed", 3, 3);
+    fixed.transform().setLocalEuler({0, 180, 0});  // facing right
+    PhysicsScene::box(fixed, 1, 1);
+    s.run(60);
+
+    float z = free.transform().euler().z;
+    EXPECT_GT(std::fabs(std::remainder(z, 360.0f)), 1.0f);
+    Vec3 e = fixed.transform().euler();
+    EXPECT_NEAR(std::remainder(e.z, 360.0f), 0, 1e-3f);
+    EXPECT_NEAR(e.y, 180, 1e-3f);
+}
+
+TEST(Sync, DegenerateShapesStillWork) {
+    // A zero size, radius or scale would give Box2D a shape without area (and the body no mass).
+    PhysicsScene s;
+    Object& flat = s.object("Flat", 0, 0);
+    PhysicsScene::box(flat, 0, 0);
+    Object& dot = s.object("Dot", 5, 0);
+    PhysicsScene::circle(dot, 0);
+    Object& squashed = s.object("Squashed", 10, 0);
+    squashed.transform().setLocalScale({0, 0, 1});
+    PhysicsScene::box(squashed, 1, 1);
+    s.run(10);
+    for (Object* o : {&flat, &dot, &squashed}) {
+        Vec3 p = o->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << o->name();
+        EXPECT_LT(p.y, 0) << o->name();  // falling as a body with mass
+        EXPECT_TRUE(s.physics().overlapCircle(p.xy(), 0.01f, ~0u)) << o->name();
+    }
+}
+
+TEST(Sync, RemovedObjectsAndResetLeaveNoBodies) {
+    PhysicsScene s;
+    Object& area = s.object("Area", 0, 0, "static");
+    PhysicsScene::box(area, 4, 4, true);
+    auto& rec = PhysicsScene::recorder(area);
+    Object& parent = s.object("Parent", 0, 0);
+    parent.get<Body>()->gravityScale = 0;
+    Object& child = s.w.createObject("Child", &parent);
+    PhysicsScene::box(child, 1, 1);
+    s.run(2);
+    ASSERT_EQ(rec.stays.size(), 2u);
+
+    s.w.remove(parent);
+    s.run(2);  // removed at the end of the first frame, with its child
+    EXPECT_EQ(rec.stays.size(), 3u);
+
+    Object& later = s.object("Later", 0, 0, "static");
+    PhysicsScene::box(later, 1, 1);
+    s.run(1);
+    EXPECT_TRUE(s.physics().overlapCircle({0, 0}, 0.1f, ~0u));
+    s.physics().reset();
+    EXPECT_FALSE(s.physics().overlapCircle({0, 0}, 0.1f, ~0u));
+    s.run(1);  // objects that outlive a reset are built again
+    EXPECT_TRUE(s.physics().overlapCircle({0, 0}, 0.1f, ~0u));
+}
+
+TEST(Sync, GravityPerScene) {
+    PhysicsScene s;
+    s.physics().setGravity({0, -20});
+    EXPECT_EQ(s.physics().gravity(), (Vec2{0, -20}));
+    Object& o = s.object("O", 0, 0);
+    s.run(1);
+    EXPECT_NEAR(o.get<Body>()->velocity().y, -20 * PhysicsScene::kFrame, 1e-4f);
+}
+
+}  // namespace
+}  // namespace sidearm::testing
