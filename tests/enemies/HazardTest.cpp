@@ -74,6 +74,7 @@ TEST(Lazer, OffForTimerThenOnForSixTenthsOverAndOver) {
 TEST(Lazer, TheBeamLeadsAndTheAreaFollowsAtTheNextUpdate) {
     LaserRig rig;
     rig.laser->timer = 0.5f;
+    rig.w.frame(kFrame);  // the first update switches the area off
     bool sawLead = false;
     for (int i = 0; i < 200 && !rig.area->enabled(); ++i) {
         rig.w.frame(kFrame);
@@ -182,6 +183,45 @@ TEST(Mayin, AnEnemyWalkingIntoTheMineDetonatesIt) {
     for (int i = 0; i < 60 && !rig.circle->enabled(); ++i) rig.w.frame(kFrame);
     EXPECT_TRUE(rig.circle->enabled());
     EXPECT_TRUE(rig.blast->shown());
+}
+
+TEST(Mayin, TheTemplatesBlastOpensWhenAnEnemyRunsIntoIt) {
+    World w;
+    w.startEmptyScene("t");
+    w.physicsWorld().setGravity({0, -30});
+    Object& ground = w.createObject("Ground");
+    ground.setTag("Ground");
+    ground.transform().setPosition({0, -1, 0});
+    ground.add<Body>().type = "static";
+    ground.add<BoxCollider>().size = {30, 1};
+    Object& enemy = w.createObject("Soldier");
+    enemy.setTag("Enemy");
+    enemy.transform().setPosition({-4, 0.4f, 0});
+    auto& body = enemy.add<Body>();
+    enemy.add<BoxCollider>().size = {0.8f, 1.6f};
+    w.runPendingCreation();
+
+    Object* mine = w.spawn(TemplateRef{"Mayin"}, {0, 1, 0}, Quat::identity());
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->hasTag("mayin"));
+    Object* blast = mine->findChild("Explosion");
+    ASSERT_NE(blast, nullptr);
+    for (int i = 0; i < 30; ++i) w.frame(kFrame);  // the mine drops to the ground and lies inert
+    EXPECT_FALSE(blast->shown());
+
+    Ref<Object> ref(mine);
+    int frames = 0;
+    while (!blast->shown() && frames < 100) {
+        body.setVelocity({5, body.velocity().y});
+        w.frame(kFrame);
+        ++frames;
+    }
+    ASSERT_TRUE(blast->shown());
+    EXPECT_TRUE(blast->get<CircleCollider>()->enabled());
+    w.frame(kFrame);  // the explosion's first frame
+    EXPECT_EQ(blast->get<ParticleEffect>()->plays(), 1);
+    for (int i = 0; i < 51; ++i) w.frame(kFrame);
+    EXPECT_FALSE(ref);
 }
 
 }  // namespace

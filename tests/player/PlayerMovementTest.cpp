@@ -6,7 +6,7 @@
 #include "engine/PhysicsWorld.hpp"
 #include "host/BoxCollider.hpp"
 
-namespace sidearm::testing {
+namespace sidearm::playertest {
 namespace {
 
 class PlayerMovement : public ::testing::Test {
@@ -187,4 +187,4 @@ TEST(PlayerPhysics, LandingOnGroundAllowsAJump) {
 }
 
 }  // namespace
-}  // namespace sidearm::testing
+}  // namespace sidearm::playertest

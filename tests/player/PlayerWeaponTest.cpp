@@ -7,7 +7,7 @@
 #include "engine/AudioOut.hpp"
 #include "flow/LevelCatalogue.hpp"
 
-namespace sidearm::testing {
+namespace sidearm::playertest {
 namespace {
 
 int plays(World& w, std::string_view clip) {
@@ -36,7 +36,9 @@ TEST(PlayerUpgrades, MagazineFromTheStoredLevel) {
         int ammoLines = 0;
         for (auto& l : rig.infos) ammoLines += l.rfind("ammo ", 0) == 0;
         EXPECT_EQ(ammoLines, c.line ? 1 : 0);
-        if (c.line) EXPECT_TRUE(rig.logged(rig.infos, c.line));
+        if (c.line) {
+            EXPECT_TRUE(rig.logged(rig.infos, c.line));
+        }
     }
 }
 
@@ -57,7 +59,9 @@ TEST(PlayerUpgrades, ReloadTimeFromTheStoredLevel) {
         int lines = 0;
         for (auto& l : rig.infos) lines += l.rfind("reloadtimer", 0) == 0;
         EXPECT_EQ(lines, c.line ? 1 : 0);
-        if (c.line) EXPECT_TRUE(rig.logged(rig.infos, c.line));
+        if (c.line) {
+            EXPECT_TRUE(rig.logged(rig.infos, c.line));
+        }
     }
 }
 
@@ -96,7 +100,7 @@ TEST_F(PlayerWeapon, FifteenShotsFromAFreshMagazineThenNothing) {
     for (int i = 1; i <= 16; ++i) {
         rig.p->Fire();
         // Shots live three frames; none expires while firing within one frame.
-        EXPECT_EQ(rig.count("bullet"), static_cast<std::size_t>(std::min(i, 15)));
+        EXPECT_EQ(rig.count("Bullet"), static_cast<std::size_t>(std::min(i, 15)));
     }
     EXPECT_EQ(rig.p->ammo, 0);
     EXPECT_EQ(flash->plays(), 15);
@@ -107,7 +111,7 @@ TEST_F(PlayerWeapon, FifteenShotsFromAFreshMagazineThenNothing) {
 
 TEST_F(PlayerWeapon, ShotLeavesFromTheFirePoint) {
     rig.p->Fire();
-    auto shots = rig.w.findAllByTag("bullet");
+    auto shots = rig.w.findAllByTag("bullet");  // the template's tag, which enemies test
     ASSERT_EQ(shots.size(), 1u);
     const Vec3 at = shots[0]->transform().position(), from = rig.firePoint->transform().position();
     EXPECT_NEAR(at.x, from.x, 1e-4);
@@ -210,7 +214,7 @@ TEST(PlayerMines, EachPressLaysOneMineUntilNoneAreLeft) {
         shown.push_back(rig.mayinText->text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0", "0"}));
-    EXPECT_EQ(rig.count("mayin"), 3u);
+    EXPECT_EQ(rig.count("Mayin"), 3u);
     EXPECT_EQ(rig.w.store().read(kLandmineKey), 3);  // the stock is not spent from the store
 }
 
@@ -219,7 +223,7 @@ TEST(PlayerMines, NoMinesMeansNothingIsLaid) {
     rig.build();
     rig.frames();
     rig.p->MayinAt();
-    EXPECT_EQ(rig.count("mayin"), 0u);
+    EXPECT_EQ(rig.count("Mayin"), 0u);
     EXPECT_EQ(rig.mayinText->text, "0");
 }
 
@@ -232,8 +236,8 @@ TEST(PlayerMines, MinesCanBeLaidDuringAReload) {
     rig.p->ReloadGun();
     ASSERT_TRUE(rig.p->reloadpress);
     rig.p->MayinAt();
-    EXPECT_EQ(rig.count("mayin"), 1u);
+    EXPECT_EQ(rig.count("Mayin"), 1u);
 }
 
 }  // namespace
-}  // namespace sidearm::testing
+}  // namespace sidearm::playertest

@@ -18,7 +18,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 
-namespace sidearm::testing {
+namespace sidearm::playertest {
 
 /// Counts physics steps, so a test can tell steps from frames.
 class StepCounter final : public Component {
@@ -116,8 +116,12 @@ struct SoldierRig {
         for (int i = 0; i < n; ++i) w.frame(kFrame);
     }
 
-    /// How many live objects carry the tag.
-    std::size_t count(std::string_view tag) const { return w.findAllByTag(tag).size(); }
+    /// How many spawned copies of a template are live (the root carries the template's name).
+    std::size_t count(std::string_view templateName) const {
+        std::size_t n = 0;
+        w.forEachObject([&](Object& o) { n += o.parent() == nullptr && o.name() == templateName; });
+        return n;
+    }
 
     bool logged(const std::vector<std::string>& lines, std::string_view text) const {
         for (auto& l : lines)
@@ -126,4 +130,4 @@ struct SoldierRig {
     }
 };
 
-}  // namespace sidearm::testing
+}  // namespace sidearm::playertest
