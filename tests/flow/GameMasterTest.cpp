@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "player/LevelRig.hpp"
@@ -115,6 +117,62 @@ TEST(GameMaster, PauseAndContinueSetTheTimeScale) {
     EXPECT_EQ(rig.world.timeScale(), 0);
     rig.gm->Continue();
     EXPECT_EQ(rig.world.timeScale(), 1);
+}
+
+TEST(GameMaster, NextSceneLoadsTheFollowingLevelOnly) {
+    const struct {
+        const char* from;
+        const char* to;  // null: nothing is loaded
+    } cases[] = {{"b7", "b8"}, {"b1", "b2"}, {"b19", "b20"}, {"b20", nullptr}, {"Menu", nullptr}, {"b07", nullptr}};
+    for (auto c : cases) {
+        LevelRig rig(c.from);
+        rig.start();
+        rig.frames(1);
+        rig.world.setTimeScale(0.5f);
+        const std::size_t before = rig.lines.size();
+        rig.gm->NextScene();
+        // The last level asks for nothing, so the engine has no unknown scene to complain about.
+        EXPECT_TRUE(std::none_of(rig.lines.begin() + static_cast<long>(before), rig.lines.end(),
+                                 [](auto& l) { return l.first == LogLevel::Error; }))
+            << c.from;
+        EXPECT_EQ(rig.world.loadPending(), c.to != nullptr) << c.from;
+        rig.frames(1);
+        EXPECT_EQ(rig.world.activeSceneName(), c.to ? c.to : c.from);
+        EXPECT_EQ(rig.world.timeScale(), 0.5f);  // left as it was
+        rig.world.setTimeScale(1);
+    }
+}
+
+TEST(GameMaster, RestartAfterPauseReloadsTheLevelRunning) {
+    LevelRig rig("b4");
+    rig.start();
+    rig.frames(1);
+    rig.gm->Pause();
+    rig.gm->RestartGame();
+    rig.frames(1);
+    EXPECT_EQ(rig.world.activeSceneName(), "b4");
+    EXPECT_EQ(rig.world.timeScale(), 1);
+    EXPECT_EQ(rig.world.findByName("_GM"), nullptr);  // the hand-built objects went with the old scene
+}
+
+TEST(GameMaster, MenuButtonResumesTimeButTheEscapeRouteDoesNot) {
+    LevelRig rig("b4");
+    rig.start();
+    rig.frames(1);
+    rig.gm->Pause();
+    rig.gm->ToggleEscapeMenu();
+    rig.world.frame(1.f / 60);
+    EXPECT_EQ(rig.world.activeSceneName(), "Menu");
+    EXPECT_EQ(rig.world.timeScale(), 0);
+
+    LevelRig other("b5");
+    other.start();
+    other.frames(1);
+    other.gm->Pause();
+    other.gm->GoToMenu();
+    other.frames(1);
+    EXPECT_EQ(other.world.activeSceneName(), "Menu");
+    EXPECT_EQ(other.world.timeScale(), 1);
 }
 
 }  // namespace

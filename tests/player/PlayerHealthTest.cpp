@@ -57,6 +57,7 @@ TEST(PlayerHealth, ContactsDamageAndHealThroughTheClamp) {
         rig.start();
         rig.frames(1);
         rig.stats->setCurHealth(c.before);
+        rig.indicator->SetHealth(c.before, 100);
         Object& other = rig.tagged("Other", c.tag);
         const int gruntsBefore = rig.plays("grunt");
         if (c.persists) {
