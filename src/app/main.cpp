@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.hpp"
 #include "app/Options.hpp"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,5 @@ int main(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode == kExitDone ? stdout : stderr);
         return cl.exitCode;
     }
-    // TODO(store): run the game once the World and the frontend have landed.
-    std::fputs("error: the game loop is not built yet\n", stderr);
-    return kExitContent;
+    return runGame(cl.options);
 }

@@ -1,0 +1,91 @@
+#include "app/Game.hpp"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/Options.hpp"
+#include "engine/AudioOut.hpp"
+#include "engine/Dump.hpp"
+#include "engine/LogSinks.hpp"
+#include "engine/SqliteStore.hpp"
+#include "engine/World.hpp"
+#include "host/Log.hpp"
+#include "platform/Frontend.hpp"
+
+namespace sidearm {
+
+namespace {
+
+// The scene is loaded and the platform runs its frames; the World is the caller's.
+int playIn(World& world, const Options& options) {
+    const bool loaded = options.sceneFile.empty() ? world.loadSceneNow(options.scene)
+                                                  : world.loadSceneFile(options.sceneFile);
+    if (!loaded) return kExitContent;  // the World has logged why
+
+    RunOptions run;
+    run.headless = options.headless;
+    run.frames = options.frames;
+    run.seconds = options.seconds;
+    run.frameTime = options.frameTime;
+    run.inputFile = options.inputFile;
+    run.recordFile = options.recordFile;
+    int code = runFrontend(world, run);
+
+    // The dump is written even after a faulty input file, so a tool always sees the state it ran into.
+    if (!options.dumpFile.empty()) {
+        std::string error;
+        if (!writeDump(world, options.dumpFile, error)) {
+            world.log().error(error);
+            if (code == kExitDone) code = kExitContent;
+        }
+    }
+    return code;
+}
+
+}  // namespace
+
+std::string dataFolder(const Options& options, Log& log) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    char* pref = SDL_GetPrefPath("sidearm", "Sidearm");
+    if (!pref) {
+        log.error(std::string("no per-user data folder (") + SDL_GetError() + "); give one with --data-dir");
+        return {};
+    }
+    std::string folder = pref;
+    SDL_free(pref);
+    return folder;
+}
+
+int runGame(const Options& options) {
+    // Lines before the World exists (the store's own) go to the console through this log.
+    Log boot;
+    boot.addSink(consoleSink());
+
+    const std::string folder = dataFolder(options, boot);
+    if (folder.empty()) return kExitContent;
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(folder, boot, error);
+    if (!store) {
+        boot.error(error);
+        return kExitContent;
+    }
+
+    std::unique_ptr<AudioOut> audio = makeAudio(options.headless);
+    WorldConfig config;
+    config.seed = options.seed;
+    config.store = store.get();
+    config.audio = audio.get();
+    int code = kExitDone;
+    {
+        World world(config);
+        world.log().addSink(consoleSink());
+        store->setLog(world.log());
+        code = playIn(world, options);
+        // The World commits as it goes; its log goes with it, so the store's last lines go to boot.
+        store->setLog(boot);
+    }
+    return code;
+}
+
+}  // namespace sidearm

@@ -1,0 +1,19 @@
+#pragma once
+// One run of the game: the progress store, the World, the first scene, the platform's frames and the
+// dump at exit. main() parses the command line and calls runGame.
+#include <string>
+
+namespace sidearm {
+
+struct Options;
+class Log;
+
+/// Run the game as options ask, logging to the console; returns the process exit code
+/// (0 done, 3 bad content: the scene, an input file, the data folder or the dump file).
+int runGame(const Options& options);
+
+/// The folder of the progress store: options' --data-dir, else the platform's per-user data folder.
+/// Empty, with the fault logged, when there is none.
+std::string dataFolder(const Options& options, Log& log);
+
+}  // namespace sidearm
