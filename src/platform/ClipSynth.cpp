@@ -215,8 +215,16 @@ constexpr std::array<Entry, 11> kClips{{{"Music", music},
 }  // namespace
 
 std::vector<float> ClipSynth::make(std::string_view name, int sampleRate) {
-    for (const auto& e : kClips)
-        if (e.name == name) return e.make(sampleRate);
+    for (const auto& e : kClips) {
+        if (e.name != name) continue;
+        auto clip = e.make(sampleRate);
+        // Layers of noise and tone can sum past full scale; bring the peak under it rather than clip.
+        float peak = 0;
+        for (float v : clip) peak = std::max(peak, std::fabs(v));
+        if (peak > 0.95f)
+            for (float& v : clip) v *= 0.95f / peak;
+        return clip;
+    }
     return {};
 }
 

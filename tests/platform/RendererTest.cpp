@@ -1,0 +1,158 @@
+#include "platform/Renderer.hpp"
+
+#include "PlatformFixture.hpp"
+#include "host/Camera.hpp"
+#include "host/Image.hpp"
+#include "host/Sprite.hpp"
+#include "host/Text.hpp"
+
+namespace sidearm::testing {
+namespace {
+
+// Draws into a small software surface: 320x180 pixels, the camera 5 units high each way, so
+// one world unit is 18 pixels and the world's origin is pixel (160, 90).
+class RendererTest : public PlatformTest {
+protected:
+    static constexpr int kW = 320, kH = 180;
+    static constexpr Color kSky{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
+
+    RendererTest() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        auto& cam = world.createObject("Camera").add<Camera>();
+        cam.background = kSky;
+        cam.orthographicSize = 5;
+        cam.setScreenSize({kW, kH});
+        art = std::make_unique<Renderer>(sdl, world.log());
+    }
+    ~RendererTest() override {
+        art.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+
+    Sprite& sprite(const std::string& name, Vec3 at, Vec2 size, Color c, Object* parent = nullptr) {
+        Object& o = world.createObject(name, parent);
+        o.transform().setLocalPosition(at);
+        auto& s = o.add<Sprite>();
+        s.size = size;
+        s.color = c;
+        return s;
+    }
+
+    void draw() {
+        world.runPendingCreation();
+        art->draw(world);
+        SDL_RenderFlush(sdl);
+    }
+    // The colour at a pixel, from the top left.
+    SDL_Color pixel(int x, int y) const {
+        SDL_Color c;
+        const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), surface->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    SDL_Color at(float wx, float wy) const { return pixel(160 + static_cast<int>(wx * 18), 90 - static_cast<int>(wy * 18)); }
+    static bool is(SDL_Color c, Color want) {
+        return std::abs(c.r - want.r * 255) < 40 && std::abs(c.g - want.g * 255) < 40 && std::abs(c.b - want.b * 255) < 40;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> art;
+};
+
+TEST_F(RendererTest, ClearsWithTheCameraBackgroundAndDrawsASpriteWhereTheCameraSeesIt) {
+    sprite("Crate", {2, 1, 0}, {2, 2}, kRed);
+    draw();
+    EXPECT_TRUE(is(pixel(2, 2), kSky));
+    EXPECT_TRUE(is(at(2, 1), kRed));
+    EXPECT_TRUE(is(at(0, 1), kSky));
+}
+
+// The soldier faces by yaw: at 180 the drawing is mirrored, so an offset to the right lands on the left.
+TEST_F(RendererTest, AYawOf180MirrorsAndTheZAngleRotates) {
+    struct Case {
+        const char* what;
+        Vec3 euler;
+        Vec2 filled, empty;
+    };
+    for (Case c : {Case{"unrotated", {0, 0, 0}, {2, 0}, {-2, 0}}, Case{"yaw 180", {0, 180, 0}, {-2, 0}, {2, 0}},
+                   Case{"z 90", {0, 0, 90}, {0, 2}, {2, 0}}}) {
+        Object& o = world.createObject(c.what);
+        o.transform().setLocalEuler(c.euler);
+        auto& s = o.add<Sprite>();
+        s.size = {1, 1};
+        s.offset = {2, 0};
+        s.color = kRed;
+        draw();
+        EXPECT_TRUE(is(at(c.filled.x, c.filled.y), kRed)) << c.what;
+        EXPECT_TRUE(is(at(c.empty.x, c.empty.y), kSky)) << c.what;
+        world.remove(o);
+        world.frame(0);  // removals land at the end of a frame
+    }
+}
+
+TEST_F(RendererTest, HiddenObjectsTheirChildrenAndDisabledSpritesAreNotDrawn) {
+    Sprite& hidden = sprite("Hidden", {-3, 0, 0}, {1, 1}, kRed);
+    hidden.object().setShown(false);
+    sprite("ChildOfHidden", {3, 0, 0}, {1, 1}, kRed, &hidden.object());  // at world x 0
+    sprite("Disabled", {3, 0, 0}, {1, 1}, kRed).setEnabled(false);
+    draw();
+    for (float x : {-3.f, 0.f, 3.f}) EXPECT_TRUE(is(at(x, 0), kSky)) << x;
+}
+
+TEST_F(RendererTest, AHigherOrderDrawsOnTopWhateverTheFileOrder) {
+    sprite("Front", {0, 0, 0}, {2, 2}, kGreen).order = 5;
+    sprite("Back", {0, 0, 0}, {3, 3}, kRed).order = -1;
+    draw();
+    EXPECT_TRUE(is(at(0, 0), kGreen));
+    EXPECT_TRUE(is(at(1.3f, 0), kRed));
+}
+
+// A UI image filling the whole 1280x720 canvas, so the surface's pixels are canvas quarters.
+TEST_F(RendererTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
+    Object& o = world.createObject("Bar");
+    auto& rect = o.add<UIRect>();
+    rect.size = {1280, 720};
+    auto& img = o.add<Image>();
+    img.color = kGreen;
+    struct Case {
+        const char* fill;
+        float amount;
+        std::vector<std::pair<int, int>> filled, empty;  // pixels from the top left
+    };
+    for (const Case& c : {Case{"horizontal", 0.5f, {{40, 90}, {150, 20}}, {{170, 90}, {300, 160}}},
+                          Case{"radial", 0.25f, {{240, 45}}, {{80, 45}, {80, 135}, {240, 135}}},
+                          Case{"horizontal", 0.f, {}, {{40, 90}}}}) {
+        img.fill = c.fill;
+        img.fillAmount = c.amount;
+        draw();
+        for (auto [x, y] : c.filled) EXPECT_TRUE(is(pixel(x, y), kGreen)) << c.fill << " " << c.amount << " at " << x << "," << y;
+        for (auto [x, y] : c.empty) EXPECT_TRUE(is(pixel(x, y), kSky)) << c.fill << " " << c.amount << " at " << x << "," << y;
+    }
+}
+
+TEST_F(RendererTest, TextIsDrawnAndItsTextureReusedAcrossFramesAndColours) {
+    Object& o = world.createObject("Ammo");
+    auto& rect = o.add<UIRect>();
+    rect.size = {1280, 720};
+    auto& text = o.add<Text>();
+    text.text = "30 / 30";
+    text.fontSize = 200;
+    text.color = kRed;
+    draw();
+    int red = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) red += is(pixel(x, y), kRed);
+    EXPECT_GT(red, 100) << "the glyphs show";
+    text.color = kGreen;
+    draw();
+    EXPECT_EQ(art->cachedTexts(), 1u);
+    text.text = "29 / 30";
+    draw();
+    EXPECT_EQ(art->cachedTexts(), 2u);
+}
+
+}  // namespace
+}  // namespace sidearm::testing
