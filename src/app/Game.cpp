@@ -8,6 +8,7 @@
 #include "engine/AudioOut.hpp"
 #include "engine/Dump.hpp"
 #include "engine/LogSinks.hpp"
+#include "engine/SimulatedAds.hpp"
 #include "engine/SqliteStore.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
@@ -72,17 +73,29 @@ int runGame(const Options& options) {
     }
 
     std::unique_ptr<AudioOut> audio = makeAudio(options.headless);
+    SimulatedAdsOptions adOptions;
+    adOptions.loadDelay = options.adDelay;
+    adOptions.showLength = options.adShow;
+    adOptions.failLoad = options.adFailLoad;
+    adOptions.failShow = options.adFailShow;
+    adOptions.headless = options.headless;
+    SimulatedAds ads(adOptions);
+
     WorldConfig config;
     config.seed = options.seed;
     config.store = store.get();
     config.audio = audio.get();
+    config.ads = &ads;
     int code = kExitDone;
     {
         World world(config);
         world.log().addSink(consoleSink());
         store->setLog(world.log());
+        ads.setPoster([&world](std::function<void()> call) { world.post(std::move(call)); });
         code = playIn(world, options);
-        // The World commits as it goes; its log goes with it, so the store's last lines go to boot.
+        // Nothing may reach the World once it goes: the service's worker stops posting, and the
+        // store's last lines (the World's final commit) go to the boot log.
+        ads.setPoster({});
         store->setLog(boot);
     }
     return code;
