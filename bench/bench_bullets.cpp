@@ -1,0 +1,127 @@
+// 1,000 player bullets in flight, each steering every physics step from the shooter's facing: the cost
+// of a World frame that runs one physics step, against a bare Box2D world stepping the same bodies.
+//
+//   build/<dir>/bench/bench_bullets
+//
+// The figure that matters is the ratio of BM_WorldFrame to BM_BareBox2D (at most 1.5).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "engine/World.hpp"
+#include "host/Body.hpp"
+#include "host/BoxCollider.hpp"
+#include "host/Component.hpp"
+#include "host/Fields.hpp"
+#include "host/Object.hpp"
+#include "host/Physics.hpp"
+
+namespace {
+
+using namespace sidearm;
+
+constexpr int kBullets = 1000;
+constexpr float kSpeed = 30;
+constexpr float kSize = 0.2f;
+constexpr float kSpacing = 1.0f;  // a grid with room between bullets, so they never touch each other
+
+// A stand-in for the player's shot: every physics step its body's horizontal velocity follows the
+// shooter's facing (yaw 180 faces right), keeping the vertical velocity.
+class Steer final : public Component {
+public:
+    static constexpr const char* kName = "Steer";
+    static void fields(Fields<Steer>&) {}
+    void onCreate() override { rb = object().get<Body>(); }
+    void onPhysicsStep() override {
+        Object* pl = shooter.get();
+        if (!pl || !rb) return;
+        float vx = pl->transform().rotation().y != 0 ? kSpeed : -kSpeed;
+        rb->setVelocity({vx, rb->velocity().y});
+        ++steps;
+    }
+    Ref<Object> shooter;
+    Body* rb = nullptr;
+    long steps = 0;
+};
+
+float gridX(int i) { return static_cast<float>(i % 40) * kSpacing; }
+float gridY(int i) { return static_cast<float>(i / 40) * kSpacing; }
+
+void BM_WorldFrame(benchmark::State& state) {
+    World w;
+    w.startEmptyScene("bench");
+    Object& player = w.createObject("Player");
+    player.setTag("Player");
+    player.transform().setLocalEuler({0, 180, 0});
+    std::vector<Steer*> steers;
+    for (int i = 0; i < kBullets; ++i) {
+        Object& b = w.createObject("Bullet");
+        b.setTag("bullet");
+        b.transform().setPosition({gridX(i), gridY(i), 0});
+        auto& body = b.add<Body>();
+        body.gravityScale = 0;
+        auto& box = b.add<BoxCollider>();
+        box.size = {kSize, kSize};
+        box.trigger = true;
+        auto& s = b.add<Steer>();
+        s.shooter = &player;
+        steers.push_back(&s);
+    }
+    w.runPendingCreation();
+    w.frame(Physics::kStep);  // builds the bodies
+    long frames = 0;
+    int flip = 0;
+    for (auto _ : state) {
+        // Turn around now and then, so the bullets go back and forth and stay near the origin.
+        if (++flip == 50) {
+            flip = 0;
+            Vec3 e = player.transform().localEuler();
+            player.transform().setLocalEuler({0, e.y == 0 ? 180.0f : 0.0f, 0});
+        }
+        w.frame(Physics::kStep);
+        ++frames;
+    }
+    long steps = 0;
+    for (Steer* s : steers) steps += s->steps;
+    state.counters["steps_per_frame"] = static_cast<double>(steps) / kBullets / static_cast<double>(frames + 1);
+    state.SetItemsProcessed(state.iterations() * kBullets);
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBox2D(benchmark::State& state) {
+    b2World world(b2Vec2(0, -9.81f));
+    std::vector<b2Body*> bodies;
+    for (int i = 0; i < kBullets; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.gravityScale = 0;
+        def.fixedRotation = true;
+        def.position.Set(gridX(i), gridY(i));
+        def.linearVelocity.Set(kSpeed, 0);
+        b2Body* body = world.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(kSize / 2, kSize / 2);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.isSensor = true;
+        fd.density = 1;
+        body->CreateFixture(&fd);
+        bodies.push_back(body);
+    }
+    world.Step(Physics::kStep, 8, 3);
+    int flip = 0;
+    float vx = kSpeed;
+    for (auto _ : state) {
+        if (++flip == 50) {
+            flip = 0;
+            vx = -vx;
+            for (b2Body* b : bodies) b->SetLinearVelocity(b2Vec2(vx, 0));
+        }
+        world.Step(Physics::kStep, 8, 3);
+    }
+    state.SetItemsProcessed(state.iterations() * kBullets);
+}
+BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
