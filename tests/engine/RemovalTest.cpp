@@ -1,0 +1,147 @@
+// Removal at the end of the frame, delayed removal, and Refs that read as none afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/HandleTable.hpp"
+#include "engine/Probe.hpp"
+#include "support/TestWorld.hpp"
+
+namespace sidearm {
+namespace {
+
+using test::only;
+using test::probe;
+using test::Probe;
+using test::TestWorld;
+using Lines = std::vector<std::string>;
+
+TEST(Removal, TakesEffectAtTheEndOfTheFrameWithChildrenAndOnRemove) {
+    TestWorld t;
+    Lines j;
+    auto& parent = t.object("Parent");
+    parent.setTag("Gone");
+    auto& child = t.object("Child", &parent);
+    auto& keep = t.object("Keep");
+    probe(parent, j, "parent");
+    Probe& cp = probe(child, j, "child");
+    probe(keep, j, "keep");
+    t.start();
+    t.step();
+    j.clear();
+
+    Ref<Object> parentRef(&parent), childRef(&child);
+    Ref<Probe> probeRef(&cp);
+    t->remove(parent);
+    EXPECT_TRUE(parent.removing());
+    EXPECT_TRUE(child.removing());
+    EXPECT_EQ(t->findByTag("Gone"), &parent) << "still found until the end of the frame";
+    ASSERT_TRUE(parentRef);
+
+    t.step();
+    EXPECT_EQ(only(j, "update"), (Lines{"parent:update", "child:update", "keep:update"}))
+        << "hooks still run in the frame of the removal";
+    EXPECT_EQ(only(j, "remove"), (Lines{"parent:remove", "child:remove"}));
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef) << "a Ref to a component of a removed object reads as none";
+    EXPECT_TRUE(probeRef == nullptr);
+    EXPECT_EQ(t->findByTag("Gone"), nullptr);
+    EXPECT_EQ(t->roots(), (std::vector<Object*>{&keep}));
+
+    t->remove(keep);
+    t->remove(keep);  // twice in one frame is harmless
+    t.step();
+    EXPECT_EQ(only(j, "remove").size(), 3u);
+}
+
+TEST(Removal, RemovingAChildDetachesItFromItsParent) {
+    TestWorld t;
+    auto& parent = t.object("P");
+    auto& child = t.object("C", &parent);
+    t.start();
+    t->remove(child);
+    t.step();
+    EXPECT_TRUE(parent.children().empty());
+    EXPECT_EQ(parent.findChild("C"), nullptr);
+}
+
+TEST(Removal, DelayedRemovalCountsGameTimeAndStandsStillAtTimeScaleZero) {
+    TestWorld t;
+    auto& o = t.object("O");
+    Ref<Object> r(&o);
+    t.start();
+    t->remove(o, 0.5f);
+    t->setTimeScale(0);
+    t.step(100);
+    EXPECT_TRUE(r);
+    EXPECT_FALSE(o.removing());
+    t->setTimeScale(1);
+    t.stepFor(0.45);
+    EXPECT_TRUE(r);
+    t.stepFor(0.06);
+    EXPECT_FALSE(r);
+}
+
+TEST(Removal, OnRemoveMayRemoveOtherObjects) {
+    struct Chain final : Component {
+        Object* next = nullptr;
+        void onRemove() override {
+            if (next) host().remove(*next);
+        }
+    };
+    TestWorld t;
+    auto& a = t.object("A");
+    auto& b = t.object("B");
+    a.add<Chain>().next = &b;
+    Ref<Object> rb(&b);
+    t.start();
+    t->remove(a);
+    t.step();
+    EXPECT_FALSE(rb) << "removed in the same end of frame";
+    EXPECT_TRUE(t->roots().empty());
+}
+
+TEST(Handles, GenerationsKeepReusedSlotsFromReadingAsOldTargets) {
+    TestWorld t;
+    t.start();
+    auto& first = t.object("First");
+    Handle old = first.handle();
+    Ref<Object> stale(&first);
+    t->remove(first);
+    t.step();
+    auto& second = t.object("Second");
+    EXPECT_EQ(second.handle().slot, old.slot) << "the freed slot is reused";
+    EXPECT_NE(second.handle().gen, old.gen);
+    EXPECT_FALSE(stale) << "a Ref to the old object does not see the new one";
+    EXPECT_FALSE(detail::alive(Handle{}));
+    EXPECT_EQ(Ref<Object>(&second), &second);
+}
+
+TEST(Handles, ClassWideRefOutlivesTheWorldItPointedInto) {
+    static Ref<Object> classWide;
+    {
+        TestWorld t;
+        classWide = &t.object("Singleton");
+        t.start();
+        EXPECT_TRUE(classWide);
+    }
+    EXPECT_FALSE(classWide);
+}
+
+TEST(Removal, SceneTeardownReadsReferencesAsNoneAndRunsOnRemove) {
+    TestWorld t;
+    Lines j;
+    auto& o = t.object("O");
+    probe(o, j, "o");
+    Ref<Object> r(&o);
+    t.start();
+    t->startEmptyScene("next");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(only(j, "remove"), (Lines{"o:remove"}));
+    EXPECT_EQ(t->activeSceneName(), "next");
+}
+
+}  // namespace
+}  // namespace sidearm
