@@ -19,7 +19,7 @@ struct AdScene {
     std::vector<std::pair<LogLevel, std::string>> lines;
 
     explicit AdScene(SimulatedAdsOptions options = {.loadDelay = 0, .showLength = 0})
-        : ads(options), world(WorldConfig{.ads = &ads}) {
+        : ads(options), world(configWith(ads)) {
         ads.setPoster([this](std::function<void()> f) { world.post(std::move(f)); });
         world.log().addSink([this](LogLevel l, std::string_view t) { lines.emplace_back(l, std::string(t)); });
         Reklam::reklamObjesi = 0;  // class-wide: do not inherit another test's banner
@@ -27,6 +27,11 @@ struct AdScene {
     ~AdScene() {
         ads.setPoster({});
         Reklam::reklamObjesi = 0;
+    }
+    static WorldConfig configWith(Ads& ads) {
+        WorldConfig c;
+        c.ads = &ads;
+        return c;
     }
     AdScene(const AdScene&) = delete;
     AdScene& operator=(const AdScene&) = delete;

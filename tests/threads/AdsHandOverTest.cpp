@@ -26,7 +26,9 @@ public:
 
 TEST(AdsHandOver, WorkerCallbacksRunOnTheGameThreadBeforeTheFramesUpdates) {
     SimulatedAds ads({.loadDelay = 0.01f, .showLength = 0.01f});
-    World world(WorldConfig{.ads = &ads});
+    WorldConfig config;
+    config.ads = &ads;
+    World world(config);
     std::mutex postersMutex;
     std::vector<std::thread::id> posters;
     ads.setPoster([&](std::function<void()> f) {
