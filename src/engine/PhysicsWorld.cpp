@@ -129,9 +129,13 @@ struct PhysicsWorld::Impl {
         Object* a;
         Handle ha;
         Component* ca;
+        Body* ba;  // the body's component when the body has one (it may sit on an ancestor of a)
+        Handle hba;
         Object* b;
         Handle hb;
         Component* cb;
+        Body* bb;
+        Handle hbb;
         bool sensor;
     };
 
@@ -170,7 +174,8 @@ struct PhysicsWorld::Impl {
     static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
 
     static Report reportOf(const FixtureRec& a, const FixtureRec& b, bool sensor) {
-        return {a.carrier, a.carrierHandle, a.collider, b.carrier, b.carrierHandle, b.collider, sensor};
+        return {a.carrier, a.carrierHandle, a.collider, a.body->comp, a.body->handle,
+                b.carrier, b.carrierHandle, b.collider, b.body->comp, b.body->handle, sensor};
     }
 
     void began(b2Contact* c) {
@@ -532,10 +537,13 @@ struct PhysicsWorld::Impl {
 
     // ---- reports ----
 
+    static bool bodyOn(const Body* b, Handle h) { return !b || (detail::alive(h) && b->enabled()); }
+
     static bool deliverable(const Report& r) {
         if (!detail::alive(r.ha) || !detail::alive(r.hb)) return false;
-        // A switched-off collider or a hidden object no longer collides: report to both sides or neither.
-        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown();
+        // A switched-off collider or body, or a hidden object, no longer collides.
+        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown() && bodyOn(r.ba, r.hba) &&
+               bodyOn(r.bb, r.hbb);
     }
 
     template <class Hook>
@@ -582,6 +590,7 @@ struct PhysicsWorld::Impl {
             if (!detail::alive(rec->carrierHandle)) return true;
             // Read the switches now: a collider turned off this frame must not be found.
             if (!rec->collider->enabled() || !rec->carrier->shown()) return true;
+            if (!bodyOn(rec->body->comp, rec->body->handle)) return true;
             int layer = rec->carrier->layer();
             if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return true;
             b2Transform id;

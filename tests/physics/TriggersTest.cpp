@@ -80,26 +80,32 @@ TEST(Triggers, ColliderDisabledInsideAReportIsNotReportedAgain) {
     EXPECT_TRUE(s.areaRec.stays.empty());
 }
 
-TEST(Triggers, HiddenObjectHasNoContactsAndItsBodyStandsStill) {
-    TriggerScene s;
-    s.soldier.get<Body>()->gravityScale = 1;
-    s.soldier.setLayer(3);
-    s.run(1);
-    ASSERT_EQ(s.soldierRec.enters.size(), 1u);
+TEST(Triggers, HiddenObjectOrDisabledBodyHasNoContactsAndStandsStill) {
+    for (bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden object" : "disabled body");
+        TriggerScene s;
+        Body& body = *s.soldier.get<Body>();
+        auto off = [&](bool o) { hide ? s.soldier.setShown(!o) : body.setEnabled(!o); };
+        body.gravityScale = 1;
+        s.soldier.setLayer(3);
+        s.run(1);
+        ASSERT_EQ(s.soldierRec.enters.size(), 1u);
 
-    s.soldier.setShown(false);
-    s.run(1);
-    float y = s.soldier.transform().position().y;
-    s.run(10);
-    EXPECT_EQ(s.soldier.transform().position().y, y);
-    EXPECT_EQ(s.areaRec.stays.size(), 1u);
-    EXPECT_FALSE(s.physics().overlapCircle({0, y}, 0.1f, 1u << 3));
+        off(true);
+        EXPECT_FALSE(s.physics().overlapCircle(s.soldier.transform().position().xy(), 0.1f, 1u << 3));
+        s.run(1);
+        float y = s.soldier.transform().position().y;
+        s.run(10);
+        EXPECT_EQ(s.soldier.transform().position().y, y);
+        EXPECT_EQ(s.areaRec.stays.size(), 1u);
+        EXPECT_FALSE(s.physics().overlapCircle({0, y}, 0.1f, 1u << 3));
 
-    s.soldier.setShown(true);
-    s.run(1);
-    EXPECT_LT(s.soldier.transform().position().y, y);
-    EXPECT_EQ(s.areaRec.enters.size(), 2u);
-    EXPECT_TRUE(s.physics().overlapCircle(s.soldier.transform().position().xy(), 0.1f, 1u << 3));
+        off(false);
+        s.run(1);
+        EXPECT_LT(s.soldier.transform().position().y, y);
+        EXPECT_EQ(s.areaRec.enters.size(), 2u);
+        EXPECT_TRUE(s.physics().overlapCircle(s.soldier.transform().position().xy(), 0.1f, 1u << 3));
+    }
 }
 
 TEST(Triggers, HiddenParentHidesChildCollider) {
