@@ -18,6 +18,7 @@
 
 // Game flow (src/flow)
 #include "flow/GameMaster.hpp"
+#include "flow/PanelSwitch.hpp"
 #include "flow/Restarter.hpp"
 
 // Player (src/player)
@@ -64,6 +65,7 @@ void registerAllComponents(ComponentRegistry& r) {
 
     // Game flow (src/flow)
     r.add<GameMaster>();
+    r.add<PanelSwitch>();
     r.add<Restarter>();
 
     // Player (src/player)
