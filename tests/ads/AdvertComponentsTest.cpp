@@ -230,6 +230,24 @@ TEST(RewardedAds, FailuresAreLoggedAndTheNextAdvertIsLoaded) {
     EXPECT_EQ(s.world.store().read("cointp"), 0);
 }
 
+TEST(Adverts, TwoLoadsInFlightKeepTheLaterAdvertAndReleaseTheEarlier) {
+    AdScene s(kManualClose);
+    auto& inter = s.sceneWith<Reklaminter>("b1", "_GM");
+    inter.LoadInterstitialAd();
+    inter.LoadInterstitialAd();
+    auto& rewarded = s.world.createObject("rewarded").add<RewardedAds>();
+    s.world.runPendingCreation();
+    rewarded.Clickonrewardshow();
+    rewarded.Clickonrewardshow();
+    s.settle();
+    // Handles count up: the later load of each pair has the larger one.
+    for (AdHandle held : {inter.interstitialAd, rewarded._rewardedAd}) {
+        ASSERT_NE(held, 0u);
+        EXPECT_TRUE(s.ads.alive(held));
+        EXPECT_FALSE(s.ads.alive(held - 1)) << "the earlier advert would stay held by the service forever";
+    }
+}
+
 TEST(RewardedAds, LeavingTheSceneReleasesTheAdvert) {
     AdScene s;
     auto& r = readyRewarded(s, "Menu");
