@@ -38,6 +38,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
 SdlAudio::~SdlAudio() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the last SDL user tidies up
 }
 
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {

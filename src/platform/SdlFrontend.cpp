@@ -41,6 +41,8 @@ SdlFrontend::~SdlFrontend() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    // SDL's shared state (its desktop-bus connection) goes only with SDL_Quit: the last user calls it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool SdlFrontend::open() {
