@@ -1,7 +1,6 @@
 // The gun, the reload countdown and its displays, the land mines, and the upgrade tables behind them.
 #include <gtest/gtest.h>
 
-#include <optional>
 
 #include "SoldierRig.hpp"
 #include "engine/AudioOut.hpp"
@@ -191,7 +190,7 @@ TEST_F(PlayerWeapon, ReloadStandsStillWhileTheGameIsPaused) {
 }
 
 TEST_F(PlayerWeapon, OutOfRangeLevelsAfterCreationKeepTheOldValues) {
-    // The shop never writes these; a hand-edited store must not wedge the gun.
+    // Levels outside the tables leave the values as they were, also when the store changes mid-level.
     rig.w.store().write(kReloadSpeedKey, 9);
     rig.w.store().write(kAmmoKey, 8);
     fire(6);  // 9 left
