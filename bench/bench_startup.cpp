@@ -1,0 +1,65 @@
+// Cold start to the first frame: headless (World + scene load + first frame; target at most 20 ms)
+// and in a window (audio device, World, scene load, window, renderer, first drawn and presented
+// frame; target at most 150 ms). Without a display the window runs on SDL's offscreen driver; under
+// Xvfb (xvfb-run -a) on X11.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/AudioOut.hpp"
+#include "engine/World.hpp"
+#include "platform/Frontend.hpp"
+#include "platform/HeadlessFrontend.hpp"
+#include "platform/SdlFrontend.hpp"
+
+namespace {
+
+using namespace sidearm;
+using Clock = std::chrono::steady_clock;
+
+// The game's test level: the soldier, the level's art, its UI and on-screen controls.
+constexpr const char* kScene = "b1";
+
+const bool kVideoChosen = [] {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return true;
+}();
+
+void BM_HeadlessStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        World world;
+        world.loadSceneNow(kScene);
+        RunOptions options;
+        options.headless = true;
+        options.frames = 1;
+        HeadlessFrontend(world, options).run();
+        benchmark::DoNotOptimize(world.frameCount());
+    }
+}
+BENCHMARK(BM_HeadlessStartup)->Unit(benchmark::kMillisecond);
+
+void BM_WindowStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto audio = makeAudio(false);
+        WorldConfig config;
+        config.audio = audio.get();
+        auto world = std::make_unique<World>(config);
+        world->loadSceneNow(kScene);
+        RunOptions options;
+        auto window = std::make_unique<SdlFrontend>(*world, options);
+        if (!window->open()) {
+            state.SkipWithError("no window could open");
+            break;
+        }
+        window->frame(1.0f / 60);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        window.reset();  // the teardown is not part of the start
+        world.reset();
+    }
+}
+BENCHMARK(BM_WindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
