@@ -78,6 +78,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& l
     std::string reason;
     Opened opened = store->openFile(reason);
     if (opened == Opened::Unreadable) {
+        // Closing would fold a write-ahead log into the bad file; keep both exactly as found.
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         store->close();
         std::string why;
         std::string backup = moveAside(store->path_, why);

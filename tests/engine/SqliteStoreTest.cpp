@@ -211,6 +211,42 @@ TEST_P(UnreadableStore, IsKeptAsABackupAndReplacedByAFreshStore) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SqliteStoreTest, AWriteAheadLogLeftBesideABadFileGoesWithTheBackup) {
+    // The state a killed run leaves: the last changes still in progress.db-wal beside the file.
+    // Copies of the files of an open store stand in for it.
+    const fs::path live = dir_ / "live";
+    std::string error;
+    {
+        auto s = SqliteStore::open(live.string(), log_, error);
+        ASSERT_TRUE(s) << error;
+        for (int i = 0; i < 2000; ++i) s->write("key-number-" + std::to_string(i), i);
+    }
+    {
+        auto s = SqliteStore::open(live.string(), log_, error);
+        ASSERT_TRUE(s) << error;
+        s->write("cointp", 777);
+        s->commit();
+        fs::create_directories(dir_);
+        fs::copy_file(live / SqliteStore::kFileName, dbPath());
+        fs::copy_file(live / "progress.db-wal", dbPath() + "-wal");
+    }
+    std::string bytes = slurp(dbPath());
+    for (std::size_t i = 4096; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(0xA5);
+    spit(dbPath(), bytes);
+    errors_.clear();
+
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_TRUE(fs::exists(dbPath() + ".bak-1-wal"));
+    EXPECT_EQ(s->read("cointp"), 0) << "the old log was replayed into the fresh store";
+    s->write("bwin", 2);
+    s.reset();
+    auto again = open();
+    EXPECT_EQ(again->read("bwin"), 2);
+    EXPECT_EQ(errors_.size(), 1u) << errors_.back();
+}
+
 TEST_F(SqliteStoreTest, AnEmptyOrZeroLengthFileIsAFreshStoreNotAFault) {
     fs::create_directories(dir_);
     spit(dbPath(), "");
