@@ -11,8 +11,6 @@
 namespace sidearm {
 
 namespace {
-// Whether a component's per-frame hooks run now.
-inline bool active(const Component* c, const Object& o) { return c->enabled() && o.shown(); }
 // Float frame times never quite sum to a whole step; this much short still counts as one.
 constexpr double kStepSlack = 1e-6;
 }  // namespace
@@ -46,7 +44,7 @@ void World::frame(float realDt) {
             Component* c = list[i];
             if (c->started_) continue;
             Object& o = *c->object_;
-            if (!o.created_ || !active(c, o) || !impl_->created.count(c)) {
+            if (!o.created_ || !hooksRun(c) || !impl_->created.count(c)) {
                 waiting = true;
                 continue;
             }
@@ -66,7 +64,7 @@ void World::frame(float realDt) {
             auto& list = impl_->components;
             for (std::size_t i = 0, n = list.size(); i < n; ++i) {
                 Component* c = list[i];
-                if (c->started_ && active(c, *c->object_)) c->onPhysicsStep();
+                if (c->started_ && hooksRun(c)) c->onPhysicsStep();
             }
             physics_->step(kFixedStep);
             inPhysics_ = false;
@@ -79,7 +77,7 @@ void World::frame(float realDt) {
         auto& list = impl_->components;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->started_ && active(c, *c->object_)) c->onUpdate();
+            if (c->started_ && hooksRun(c)) c->onUpdate();
         }
     }
 
@@ -91,7 +89,7 @@ void World::frame(float realDt) {
         auto& list = impl_->components;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->started_ && active(c, *c->object_)) c->onLateUpdate();
+            if (c->started_ && hooksRun(c)) c->onLateUpdate();
         }
     }
 

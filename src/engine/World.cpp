@@ -289,9 +289,15 @@ void World::flushRemovals(bool hooks) {
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    std::vector<Object*> all;
+    // The list is taken first, so fn may make or remove objects; a nested call gets its own list.
+    std::vector<Object*> local;
+    bool outer = !walking_;
+    std::vector<Object*>& all = outer ? walkScratch_ : local;
+    all.clear();
     for (Object* r : roots_) impl_->collect(*r, all);
-    for (Object* o : all) fn(*o);
+    walking_ = true;
+    for (std::size_t i = 0; i < all.size(); ++i) fn(*all[i]);
+    if (outer) walking_ = false;
 }
 
 Object* World::findByTag(std::string_view tag) const {

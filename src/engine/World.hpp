@@ -130,6 +130,16 @@ private:
     void clearScene(bool hooks = true);
     bool loadParsed(const std::string& path, const std::string& name);
     static Object* ownerOf(const Component* c) { return c ? c->object_ : nullptr; }
+    // Whether a component's per-frame hooks run now: enabled, on a shown object under shown parents.
+    // Spelt out inline (rather than calling Object::shown()) for the hot loops of the frame.
+    static bool hooksRun(const Component* c) {
+        if (!c->enabled_) return false;
+        for (const Object* p = c->object_; p; p = p->parent_)
+            if (!p->shown_) return false;
+        return true;
+    }
+    mutable std::vector<Object*> walkScratch_;  // forEachObject's list, kept to spare an allocation per call
+    mutable bool walking_ = false;
 
     // ... the implementation owns the rest; see World.cpp
     struct Impl;
