@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ComponentRegistry.hpp"
+#include "engine/JsonDoc.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
@@ -26,7 +24,6 @@
 
 namespace sidearm {
 
-using json = nlohmann::json;
 using Tag = FieldType::Tag;
 
 namespace {
@@ -78,137 +75,28 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // JSON reading
 
-std::string got(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float: return j.dump();
-        case json::value_t::string: {
-            std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
-            if (s.size() > 48) s = s.substr(0, 44) + "...\"";
-            return "text " + s;
-        }
-        case json::value_t::array: return "an array of " + std::to_string(j.size());
-        case json::value_t::object: return "an object";
-        default: return "something else";
-    }
-}
+using JNode = JsonDoc::Node;
+
+std::string got(const JNode& j) { return JsonDoc::describe(j); }
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    auto size = in.tellg();
+    if (size < 0) return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(text.size())));
 }
 
-// A key written twice in one JSON object would otherwise be dropped silently (the last one wins), so the
-// parser's callback watches every object's keys and remembers where the first repeat was.
-struct DuplicateWatch {
-    struct Frame {
-        bool array = false;
-        std::size_t index = 0;
-        std::string key;
-        std::vector<std::string> keys;
-    };
-    std::vector<Frame> stack;
-    bool found = false;
-    std::vector<json> where;  // segments down to the object holding the repeated key: strings and indices
-    std::string key;
-
-    void elementDone() {
-        if (!stack.empty() && stack.back().array) ++stack.back().index;
-    }
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start: stack.push_back({}); break;
-            case json::parse_event_t::array_start: stack.push_back({true, 0, {}, {}}); break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!stack.empty()) stack.pop_back();
-                elementDone();
-                break;
-            case json::parse_event_t::value: elementDone(); break;
-            case json::parse_event_t::key: {
-                if (stack.empty()) break;
-                Frame& f = stack.back();
-                const std::string& k = parsed.get_ref<const std::string&>();
-                if (!found && std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end()) {
-                    found = true;
-                    key = k;
-                    for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
-                        if (stack[i].array) where.emplace_back(stack[i].index);
-                        else where.emplace_back(stack[i].key);
-                    }
-                }
-                f.keys.push_back(k);
-                f.key = k;
-                break;
-            }
-        }
-        return true;
-    }
-};
-
-// Parse text; on a fault, error is "FILE: line L, column C: WHAT" or names the repeated key.
-bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
-    DuplicateWatch watch;
-    try {
-        out = json::parse(text.begin(), text.end(), [&watch](int d, json::parse_event_t e, json& p) {
-            return watch(d, e, p);
-        });
-    } catch (const json::parse_error& e) {
-        std::size_t byte = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + byte, '\n'));
-        std::size_t lastNl = text.rfind('\n', byte == 0 ? 0 : byte - 1);
-        std::size_t column = (lastNl == std::string::npos || byte == 0) ? byte + 1 : byte - lastNl;
-        std::string what = e.what();
-        if (auto p = what.find("column"); p != std::string::npos) {
-            if (auto c = what.find(": ", p); c != std::string::npos) what = what.substr(c + 2);
-        } else if (auto c = what.find("] "); c != std::string::npos) {
-            what = what.substr(c + 2);
-        }
-        error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON: " + what;
-        return false;
-    }
-    if (watch.found) {
-        // Name the object the repeat sits in, by walking "objects"/"children" down the parsed document.
-        std::string objectPath;
-        const json* cur = &out;
-        std::size_t i = 0;
-        auto& w = watch.where;
-        while (i + 1 < w.size() && w[i].is_string() && w[i + 1].is_number() &&
-               (w[i] == "objects" || w[i] == "children") && cur->is_object() && cur->contains(w[i].get<std::string>())) {
-            const json& list = (*cur)[w[i].get<std::string>()];
-            auto idx = w[i + 1].get<std::size_t>();
-            if (!list.is_array() || idx >= list.size()) break;
-            cur = &list[idx];
-            std::string n = "#" + std::to_string(idx);
-            if (cur->is_object()) {
-                if (auto it = cur->find("name"); it != cur->end() && it->is_string()) n = it->get<std::string>();
-                else if (auto t = cur->find("template"); t != cur->end() && t->is_string()) n = t->get<std::string>();
-            }
-            objectPath += (objectPath.empty() ? "" : "/") + n;
-            i += 2;
-        }
-        std::string prefix = file + ": " + (objectPath.empty() ? "" : "object " + objectPath + ": ");
-        std::size_t rest = w.size() - i;
-        if (rest == 1 && w[i] == "components")
-            error = prefix + "component " + inQuotes(watch.key) + " given twice";
-        else if (rest == 1 && w[i] == "overrides")
-            error = prefix + "override of " + inQuotes(watch.key) + " given twice";
-        else if (rest == 2 && (w[i] == "components" || w[i] == "overrides") && w[i + 1].is_string())
-            error = prefix + "component " + w[i + 1].get<std::string>() + ": setting " + inQuotes(watch.key) + " given twice";
-        else
-            error = prefix + "key " + inQuotes(watch.key) + " given twice";
-        return false;
-    }
-    return true;
+// Parse text; on a fault, error is "FILE: line L, column C: not valid JSON: WHAT".
+bool parseDoc(const std::string& text, const std::string& file, JsonDoc& doc, std::string& error) {
+    std::string why;
+    if (doc.parse(text, why)) return true;
+    error = file + ": " + why;
+    return false;
 }
 
 // Template names become file names, so only plain names pass: no folders, no dots at the start.
@@ -219,18 +107,19 @@ bool safeName(std::string_view n) {
     return n.find("..") == std::string_view::npos;
 }
 
-bool readNumber(const json& j, float& out) {
-    if (!j.is_number()) return false;
-    double d = j.get<double>();
+bool readNumber(const JNode& j, float& out) {
+    if (!j.isNumber()) return false;
+    double d = j.number;
     if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
     out = static_cast<float>(d);
     return true;
 }
 
-bool readVec(const json& j, std::size_t n, float* out) {
-    if (!j.is_array() || j.size() != n) return false;
+bool readVec(const JsonDoc& doc, const JNode& j, std::size_t n, float* out) {
+    if (!j.isArray() || j.count != n) return false;
+    auto items = doc.items(j);
     for (std::size_t i = 0; i < n; ++i)
-        if (!readNumber(j[i], out[i])) return false;
+        if (!readNumber(items[i], out[i])) return false;
     return true;
 }
 
@@ -241,10 +130,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool readColor(const json& j, float* out) {
+bool readColor(const JsonDoc& doc, const JNode& j, float* out) {
     out[3] = 1;
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
+    if (j.isString()) {
+        const auto& s = j.text;
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
         for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
             int hi = hexDigit(s[k + 1]), lo = hexDigit(s[k + 2]);
@@ -253,9 +142,10 @@ bool readColor(const json& j, float* out) {
         }
         return true;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (std::size_t i = 0; i < j.size(); ++i)
-        if (!readNumber(j[i], out[i]) || out[i] < 0 || out[i] > 1) return false;
+    if (!j.isArray() || (j.count != 3 && j.count != 4)) return false;
+    auto items = doc.items(j);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!readNumber(items[i], out[i]) || out[i] < 0 || out[i] > 1) return false;
     return true;
 }
 
@@ -286,7 +176,7 @@ struct Loader {
 
     std::string templatePath(std::string_view name) const { return contentDir + "/templates/" + std::string(name) + ".json"; }
     // The checked template, or null with error set ("unknown template" or the template's own fault).
-    std::shared_ptr<const ParsedScene> loadTemplate(const std::string& name, std::string& error);
+    std::shared_ptr<const ParsedScene> loadTemplate(std::string_view name, std::string& error);
     std::shared_ptr<ParsedScene> checkDocument(const std::string& text, const std::string& file, bool isTemplate,
                                                const std::string& templateName, std::string& error);
 };
@@ -295,31 +185,34 @@ struct Loader {
 // templates), pass two converts every setting, once every object a path may name is known.
 class Checker {
 public:
-    Checker(Loader& loader, const std::string& file, bool isTemplate, ParsedScene& out)
-        : loader_(loader), file_(file), isTemplate_(isTemplate), out_(out) {}
+    Checker(Loader& loader, const JsonDoc& doc, const std::string& file, bool isTemplate, ParsedScene& out)
+        : loader_(loader), doc_(doc), file_(file), isTemplate_(isTemplate), out_(out) {}
 
-    bool scene(const json& doc) {
-        if (!doc.is_object()) return fail(file_ + ": expected a JSON object at the top, got " + got(doc));
-        for (auto& [k, v] : doc.items()) {
-            if (k == "gravity") {
+    bool scene() {
+        const JNode& top = doc_.root();
+        if (!top.isObject()) return fail(file_ + ": expected a JSON object at the top, got " + got(top));
+        if (auto* k = doc_.repeatedKey(top)) return fail(file_ + ": key " + inQuotes(*k) + " given twice");
+        for (const JNode& m : doc_.items(top)) {
+            if (m.key == "gravity") {
                 float g[2];
-                if (!readVec(v, 2, g)) return fail(file_ + ": \"gravity\": expected 2D vector [x, y], got " + got(v));
+                if (!readVec(doc_, m, 2, g)) return fail(file_ + ": \"gravity\": expected 2D vector [x, y], got " + got(m));
                 out_.gravity = {g[0], g[1]};
-            } else if (k != "objects") {
-                return fail(file_ + ": unknown key " + inQuotes(k));
+            } else if (m.key != "objects") {
+                return fail(file_ + ": unknown key " + inQuotes(m.key));
             }
         }
-        auto it = doc.find("objects");
-        if (it == doc.end()) return fail(file_ + ": \"objects\" missing");
-        if (!it->is_array()) return fail(file_ + ": \"objects\": expected an array of objects, got " + got(*it));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            if (!object((*it)[i], -1, i, "")) return false;
+        const JNode* objects = doc_.find(top, "objects");
+        if (!objects) return fail(file_ + ": \"objects\" missing");
+        if (!objects->isArray()) return fail(file_ + ": \"objects\": expected an array of objects, got " + got(*objects));
+        auto list = doc_.items(*objects);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!object(list[i], -1, i, "")) return false;
         return settings();
     }
 
-    bool templateRoot(const json& doc, const std::string& name) {
+    bool templateRoot(const std::string& name) {
         defaultName_ = name;
-        if (!object(doc, -1, 0, "")) return false;
+        if (!object(doc_.root(), -1, 0, "")) return false;
         return settings();
     }
 
@@ -330,7 +223,7 @@ private:
         int node;
         std::size_t component;
         const FieldInfo* field;
-        const json* value;
+        const JNode* value;
     };
 
     bool fail(std::string e) {
@@ -345,26 +238,30 @@ private:
         return p;
     }
     std::string at(const std::string& path) const { return file_ + ": object " + path + ": "; }
+    static std::string join(const std::string& parentPath, std::string_view name) {
+        return parentPath.empty() ? std::string(name) : parentPath + "/" + std::string(name);
+    }
+    static bool goodName(const JNode& n) { return n.isString() && !n.text.empty() && n.text.find('/') == std::string::npos; }
 
     // One object (or template instance) of the file, with its children.
-    bool object(const json& j, int parent, std::size_t index, const std::string& parentPath) {
-        std::string placeholder = (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index);
-        if (!j.is_object()) return fail(at(placeholder) + "expected an object, got " + got(j));
-        if (j.contains("template")) return instance(j, parent, placeholder, parentPath);
+    bool object(const JNode& j, int parent, std::size_t index, const std::string& parentPath) {
+        std::string placeholder = join(parentPath, "#" + std::to_string(index));
+        if (!j.isObject()) return fail(at(placeholder) + "expected an object, got " + got(j));
+        if (doc_.find(j, "template")) return instance(j, parent, placeholder, parentPath);
 
-        auto nameIt = j.find("name");
+        const JNode* nameNode = doc_.find(j, "name");
         std::string name;
-        if (nameIt != j.end()) {
-            if (!nameIt->is_string()) return fail(at(placeholder) + "\"name\": expected text, got " + got(*nameIt));
-            name = nameIt->get<std::string>();
+        if (nameNode) {
+            if (!goodName(*nameNode))
+                return fail(at(placeholder) + "\"name\": expected a non-empty name without \"/\", got " + got(*nameNode));
+            name = nameNode->text;
         } else if (parent < 0 && !defaultName_.empty()) {
             name = defaultName_;  // a template's root is named after its file unless it says otherwise
         } else {
             return fail(at(placeholder) + "object without a name");
         }
-        if (name.empty() || name.find('/') != std::string::npos)
-            return fail(at(placeholder) + "\"name\": expected a non-empty name without \"/\", got " + got(*nameIt));
-        std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+        std::string path = join(parentPath, name);
+        if (auto* k = doc_.repeatedKey(j)) return fail(at(path) + "key " + inQuotes(*k) + " given twice");
 
         int self = static_cast<int>(out_.nodes.size());
         out_.nodes.emplace_back();
@@ -372,23 +269,28 @@ private:
         out_.nodes.back().name = name;
         link(self, parent);
 
-        for (auto& [k, v] : j.items()) {
-            if (k == "name") continue;
-            if (k == "components") {
-                if (!v.is_object()) return fail(at(path) + "\"components\": expected an object keyed by component kind, got " + got(v));
-                for (auto& [kind, body] : v.items())
-                    if (!component(self, path, kind, body)) return false;
-            } else if (k == "children") {
-                if (!v.is_array()) return fail(at(path) + "\"children\": expected an array of objects, got " + got(v));
-            } else if (k == "overrides") {
+        const JNode* children = nullptr;
+        for (const JNode& m : doc_.items(j)) {
+            if (m.key == "name") continue;
+            if (m.key == "components") {
+                if (!m.isObject()) return fail(at(path) + "\"components\": expected an object keyed by component kind, got " + got(m));
+                if (auto* k = doc_.repeatedKey(m)) return fail(at(path) + "component " + inQuotes(*k) + " given twice");
+                for (const JNode& c : doc_.items(m))
+                    if (!component(self, path, c)) return false;
+            } else if (m.key == "children") {
+                if (!m.isArray()) return fail(at(path) + "\"children\": expected an array of objects, got " + got(m));
+                children = &m;
+            } else if (m.key == "overrides") {
                 return fail(at(path) + "\"overrides\" belongs to template instances");
-            } else if (!placement(node(self), k, v, path)) {
+            } else if (!placement(node(self), m, path)) {
                 return false;
             }
         }
-        if (auto c = j.find("children"); c != j.end())
-            for (std::size_t i = 0; i < c->size(); ++i)
-                if (!object((*c)[i], self, i, path)) return false;
+        if (children) {
+            auto list = doc_.items(*children);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (!object(list[i], self, i, path)) return false;
+        }
         return true;
     }
 
@@ -400,20 +302,21 @@ private:
     }
 
     // The keys every object shares: tag, layer, shown and the local placement.
-    bool placement(Node& n, const std::string& k, const json& v, const std::string& path) {
+    bool placement(Node& n, const JNode& v, const std::string& path) {
+        std::string_view k = v.key;
         if (k == "tag") {
-            if (!v.is_string()) return fail(at(path) + "\"tag\": expected text, got " + got(v));
-            n.tag = v.get<std::string>();
+            if (!v.isString()) return fail(at(path) + "\"tag\": expected text, got " + got(v));
+            n.tag = v.text;
         } else if (k == "layer") {
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 31)
+            if (v.kind != JsonDoc::Kind::Int || v.integer < 0 || v.integer > 31)
                 return fail(at(path) + "\"layer\": expected integer 0..31, got " + got(v));
-            n.layer = v.get<int>();
+            n.layer = static_cast<int>(v.integer);
         } else if (k == "shown") {
-            if (!v.is_boolean()) return fail(at(path) + "\"shown\": expected boolean, got " + got(v));
-            n.shown = v.get<bool>();
+            if (!v.isBool()) return fail(at(path) + "\"shown\": expected boolean, got " + got(v));
+            n.shown = v.boolean;
         } else if (k == "position" || k == "rotation" || k == "scale") {
             float f[3];
-            if (!readVec(v, 3, f)) return fail(at(path) + inQuotes(k) + ": expected 3D vector [x, y, z], got " + got(v));
+            if (!readVec(doc_, v, 3, f)) return fail(at(path) + inQuotes(k) + ": expected 3D vector [x, y, z], got " + got(v));
             Vec3& target = k == "position" ? n.position : k == "rotation" ? n.euler : n.scale;
             target = {f[0], f[1], f[2]};
         } else {
@@ -422,30 +325,38 @@ private:
         return true;
     }
 
-    bool component(int self, const std::string& path, const std::string& kind, const json& body) {
-        const ComponentInfo* info = loader_.registry->find(kind);
-        if (!info) return fail(at(path) + "unknown component " + inQuotes(kind));
-        if (!body.is_object()) return fail(at(path) + "component " + kind + ": expected an object of settings, got " + got(body));
-        node(self).components.push_back({info, {}});
-        std::size_t ci = node(self).components.size() - 1;
-        for (auto& [name, value] : body.items()) {
-            const FieldInfo* field = info->fields.find(name);
-            if (!field) return fail(at(path) + "component " + kind + ": unknown setting " + inQuotes(name));
-            pending_.push_back({self, ci, field, &value});
+    // The settings of one component (or of an override of one), queued for pass two.
+    bool queueSettings(int self, std::size_t ci, const std::string& path, const JNode& body) {
+        const ComponentInfo* info = node(self).components[ci].info;
+        if (!body.isObject()) return fail(at(path) + "component " + info->name + ": expected an object of settings, got " + got(body));
+        if (auto* k = doc_.repeatedKey(body))
+            return fail(at(path) + "component " + info->name + ": setting " + inQuotes(*k) + " given twice");
+        for (const JNode& m : doc_.items(body)) {
+            const FieldInfo* field = info->fields.find(m.key);
+            if (!field) return fail(at(path) + "component " + info->name + ": unknown setting " + inQuotes(m.key));
+            pending_.push_back({self, ci, field, &m});
         }
         return true;
     }
 
+    bool component(int self, const std::string& path, const JNode& body) {
+        const ComponentInfo* info = loader_.registry->find(std::string(body.key));
+        if (!info) return fail(at(path) + "unknown component " + inQuotes(body.key));
+        node(self).components.push_back({info, {}});
+        return queueSettings(self, node(self).components.size() - 1, path, body);
+    }
+
     // A copy of a template: its checked objects are appended, the instance's own keys replace the root's.
-    bool instance(const json& j, int parent, const std::string& placeholder, const std::string& parentPath) {
-        const json& t = j["template"];
-        std::string shown = placeholder;
-        if (auto n = j.find("name"); n != j.end() && n->is_string()) shown = (parentPath.empty() ? "" : parentPath + "/") + n->get<std::string>();
-        if (!t.is_string() || !safeName(t.get_ref<const std::string&>()))
-            return fail(at(shown) + "\"template\": expected template name, got " + got(t));
-        std::string tname = t.get<std::string>();
+    bool instance(const JNode& j, int parent, const std::string& placeholder, const std::string& parentPath) {
+        const JNode& t = *doc_.find(j, "template");
+        const JNode* nameNode = doc_.find(j, "name");
+        std::string shown = nameNode && goodName(*nameNode) ? join(parentPath, nameNode->text) : placeholder;
+        if (auto* k = doc_.repeatedKey(j)) return fail(at(shown) + "key " + inQuotes(*k) + " given twice");
+        if (!t.isString() || !safeName(t.text)) return fail(at(shown) + "\"template\": expected template name, got " + got(t));
+        if (nameNode && !goodName(*nameNode))
+            return fail(at(shown) + "\"name\": expected a non-empty name without \"/\", got " + got(*nameNode));
         std::string why;
-        auto tpl = loader_.loadTemplate(tname, why);
+        auto tpl = loader_.loadTemplate(t.text, why);
         if (!tpl) return fail(at(shown) + why);
 
         int base = static_cast<int>(out_.nodes.size());
@@ -454,43 +365,37 @@ private:
             n.parent = src.parent < 0 ? parent : src.parent + base;
             for (int& c : n.children) c += base;
             for (auto& pc : n.components)
-                for (auto& s : pc.settings) s.base += base;
+                for (auto& st : pc.settings) st.base += base;
             out_.nodes.push_back(std::move(n));
         }
         link(base, parent);
         Node& root = node(base);
         root.position = {};  // where an instance stands is the scene's say, not the template's
-        std::string path = (parentPath.empty() ? "" : parentPath + "/") + root.name;
-        for (auto& [k, v] : j.items()) {
-            if (k == "template" || k == "overrides") continue;
-            if (k == "name") {
-                if (!v.is_string() || v.get_ref<const std::string&>().empty() ||
-                    v.get_ref<const std::string&>().find('/') != std::string::npos)
-                    return fail(at(shown) + "\"name\": expected a non-empty name without \"/\", got " + got(v));
-                root.name = v.get<std::string>();
-                path = (parentPath.empty() ? "" : parentPath + "/") + root.name;
-            } else if (k == "components" || k == "children") {
-                return fail(at(path) + inQuotes(k) + " cannot be given to a template instance; use \"overrides\"");
-            } else if (!placement(node(base), k, v, path)) {
+        if (nameNode) root.name = nameNode->text;
+        std::string path = join(parentPath, root.name);
+        const JNode* overrides = nullptr;
+        for (const JNode& m : doc_.items(j)) {
+            if (m.key == "template" || m.key == "name") continue;
+            if (m.key == "overrides") {
+                overrides = &m;
+            } else if (m.key == "components" || m.key == "children") {
+                return fail(at(path) + inQuotes(m.key) + " cannot be given to a template instance; use \"overrides\"");
+            } else if (!placement(node(base), m, path)) {
                 return false;
             }
         }
-        if (auto o = j.find("overrides"); o != j.end()) {
-            if (!o->is_object()) return fail(at(path) + "\"overrides\": expected an object keyed by component kind, got " + got(*o));
-            for (auto& [kind, body] : o->items()) {
-                const ComponentInfo* info = loader_.registry->find(kind);
-                if (!info) return fail(at(path) + "unknown component " + inQuotes(kind));
-                auto& comps = node(base).components;
-                auto found = std::find_if(comps.begin(), comps.end(), [&](const ParsedComponent& c) { return c.info == info; });
-                if (found == comps.end())
-                    return fail(at(path) + "template " + inQuotes(tname) + " has no component " + inQuotes(kind) + " to override");
-                if (!body.is_object()) return fail(at(path) + "component " + kind + ": expected an object of settings, got " + got(body));
-                for (auto& [name, value] : body.items()) {
-                    const FieldInfo* field = info->fields.find(name);
-                    if (!field) return fail(at(path) + "component " + kind + ": unknown setting " + inQuotes(name));
-                    pending_.push_back({base, static_cast<std::size_t>(found - comps.begin()), field, &value});
-                }
-            }
+        if (!overrides) return true;
+        if (!overrides->isObject())
+            return fail(at(path) + "\"overrides\": expected an object keyed by component kind, got " + got(*overrides));
+        if (auto* k = doc_.repeatedKey(*overrides)) return fail(at(path) + "override of " + inQuotes(*k) + " given twice");
+        for (const JNode& body : doc_.items(*overrides)) {
+            const ComponentInfo* info = loader_.registry->find(std::string(body.key));
+            if (!info) return fail(at(path) + "unknown component " + inQuotes(body.key));
+            auto& comps = node(base).components;
+            auto found = std::find_if(comps.begin(), comps.end(), [&](const ParsedComponent& c) { return c.info == info; });
+            if (found == comps.end())
+                return fail(at(path) + "template " + inQuotes(t.text) + " has no component " + inQuotes(body.key) + " to override");
+            if (!queueSettings(base, static_cast<std::size_t>(found - comps.begin()), path, body)) return false;
         }
         return true;
     }
@@ -538,99 +443,99 @@ private:
     }
 
     // Convert one value; returns "" or "setting LABEL: what went wrong".
-    std::string convert(const json& j, const FieldType& t, const std::string& label, Value& v) {
+    std::string convert(const JNode& j, const FieldType& t, const std::string& label, Value& v) {
         auto expected = [&](const std::string& what) { return "setting " + label + ": expected " + what + ", got " + got(j); };
         switch (t.tag) {
             case Tag::Int:
-                if (!j.is_number_integer()) return expected(t.name);
-                if (j.is_number_unsigned() ? j.get<std::uint64_t>() > INT32_MAX
-                                           : (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX))
-                    return expected("32-bit integer");
-                v.i = static_cast<std::int32_t>(j.get<std::int64_t>());
+                if (!j.isInteger()) return expected(t.name);
+                if (j.kind == JsonDoc::Kind::Uint || j.integer < INT32_MIN || j.integer > INT32_MAX) return expected("32-bit integer");
+                v.i = static_cast<std::int32_t>(j.integer);
                 return {};
             case Tag::Float:
-                if (!readNumber(j, v.f[0])) return expected(j.is_number() ? "number within float range" : t.name);
+                if (!readNumber(j, v.f[0])) return expected(j.isNumber() ? "number within float range" : t.name);
                 return {};
             case Tag::Bool:
-                if (!j.is_boolean()) return expected(t.name);
-                v.b = j.get<bool>();
+                if (!j.isBool()) return expected(t.name);
+                v.b = j.boolean;
                 return {};
             case Tag::Text:
-                if (!j.is_string()) return expected(t.name);
-                v.text = j.get<std::string>();
+                if (!j.isString()) return expected(t.name);
+                v.text = j.text;
                 return {};
             case Tag::Vec2:
-                if (!readVec(j, 2, v.f)) return expected(t.name);
+                if (!readVec(doc_, j, 2, v.f)) return expected(t.name);
                 return {};
             case Tag::Vec3:
-                if (!readVec(j, 3, v.f)) return expected(t.name);
+                if (!readVec(doc_, j, 3, v.f)) return expected(t.name);
                 return {};
             case Tag::Color:
-                if (!readColor(j, v.f)) return expected("colour [r, g, b] or [r, g, b, a] with channels 0..1, or \"#rrggbb\"");
+                if (!readColor(doc_, j, v.f)) return expected("colour [r, g, b] or [r, g, b, a] with channels 0..1, or \"#rrggbb\"");
                 return {};
             case Tag::ObjectRef:
             case Tag::ComponentRef: {
-                if (j.is_null()) return {};
-                if (!j.is_string()) return expected(t.name);
-                v.ref = resolve(j.get_ref<const std::string&>());
-                if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(j.get_ref<const std::string&>());
+                if (j.isNull()) return {};
+                if (!j.isString()) return expected(t.name);
+                v.ref = resolve(j.text);
+                if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(j.text);
                 if (t.tag == Tag::ComponentRef && !carries(v.ref, t.componentKind))
-                    return "setting " + label + ": object " + inQuotes(j.get_ref<const std::string&>()) + " has no " + t.componentKind;
+                    return "setting " + label + ": object " + inQuotes(j.text) + " has no " + t.componentKind;
                 return {};
             }
             case Tag::Template: {
-                if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return {};
-                if (!j.is_string()) return expected(t.name);
-                const auto& name = j.get_ref<const std::string&>();
-                if (!safeName(name)) return expected(t.name);
+                if (j.isNull() || (j.isString() && j.text.empty())) return {};
+                if (!j.isString() || !safeName(j.text)) return expected(t.name);
                 // A template may name itself (a bomb that drops bombs): it is being checked, so let it pass.
-                if (std::find(loader_.checking.begin(), loader_.checking.end(), name) == loader_.checking.end()) {
+                if (std::find(loader_.checking.begin(), loader_.checking.end(), j.text) == loader_.checking.end()) {
                     std::string why;
-                    if (!loader_.loadTemplate(name, why)) return "setting " + label + ": " + why;
+                    if (!loader_.loadTemplate(j.text, why)) return "setting " + label + ": " + why;
                 }
-                v.text = name;
+                v.text = j.text;
                 return {};
             }
             case Tag::Array: {
-                if (!j.is_array()) return expected(t.name);
-                v.items.resize(j.size());
-                for (std::size_t i = 0; i < j.size(); ++i) {
-                    std::string why = convert(j[i], *t.element, label + "[" + std::to_string(i) + "]", v.items[i]);
+                if (!j.isArray()) return expected(t.name);
+                auto items = doc_.items(j);
+                v.items.resize(items.size());
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    std::string why = convert(items[i], *t.element, label + "[" + std::to_string(i) + "]", v.items[i]);
                     if (!why.empty()) return why;
                 }
                 return {};
             }
             case Tag::Record: {
-                if (!j.is_object()) return expected(t.name);
+                if (!j.isObject()) return expected(t.name);
+                if (auto* k = doc_.repeatedKey(j)) return "setting " + label + ": key " + inQuotes(*k) + " given twice";
                 const FieldList* fields = t.record();
-                for (auto& [name, value] : j.items()) {
-                    const FieldInfo* f = fields->find(name);
-                    if (!f) return "setting " + label + ": unknown setting " + inQuotes(name);
-                    Value m;
-                    std::string why = convert(value, *f->type, label + "." + name, m);
+                for (const JNode& m : doc_.items(j)) {
+                    const FieldInfo* f = fields->find(m.key);
+                    if (!f) return "setting " + label + ": unknown setting " + inQuotes(m.key);
+                    Value member;
+                    std::string why = convert(m, *f->type, label + "." + std::string(m.key), member);
                     if (!why.empty()) return why;
-                    v.members.emplace_back(f, std::move(m));
+                    v.members.emplace_back(f, std::move(member));
                 }
                 return {};
             }
             case Tag::Binding: {
-                if (!j.is_object()) return expected(t.name);
-                for (auto& [k, _] : j.items())
-                    if (k != "object" && k != "component" && k != "op") return "setting " + label + ": unknown key " + inQuotes(k);
-                auto o = j.find("object"), c = j.find("component"), op = j.find("op");
-                if (o == j.end() || !o->is_string() || c == j.end() || !c->is_string() || op == j.end() || !op->is_string())
+                if (!j.isObject()) return expected(t.name);
+                if (auto* k = doc_.repeatedKey(j)) return "setting " + label + ": key " + inQuotes(*k) + " given twice";
+                for (const JNode& m : doc_.items(j))
+                    if (m.key != "object" && m.key != "component" && m.key != "op")
+                        return "setting " + label + ": unknown key " + inQuotes(m.key);
+                const JNode* o = doc_.find(j, "object");
+                const JNode* c = doc_.find(j, "component");
+                const JNode* op = doc_.find(j, "op");
+                if (!o || !o->isString() || !c || !c->isString() || !op || !op->isString())
                     return expected(t.name + " with three texts");
-                const auto& path = o->get_ref<const std::string&>();
-                const auto& kind = c->get_ref<const std::string&>();
-                const auto& opName = op->get_ref<const std::string&>();
-                const ComponentInfo* info = loader_.registry->find(kind);
-                if (!info) return "setting " + label + ": unknown component " + inQuotes(kind);
-                v.ref = resolve(path);
-                if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(path);
-                if (!carries(v.ref, kind)) return "setting " + label + ": object " + inQuotes(path) + " has no " + kind;
-                if (!info->fields.findOperation(opName)) return "setting " + label + ": " + kind + " has no operation " + inQuotes(opName);
-                v.text = kind;
-                v.op = opName;
+                const ComponentInfo* info = loader_.registry->find(std::string(c->text));
+                if (!info) return "setting " + label + ": unknown component " + inQuotes(c->text);
+                v.ref = resolve(o->text);
+                if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(o->text);
+                if (!carries(v.ref, c->text)) return "setting " + label + ": object " + inQuotes(o->text) + " has no " + std::string(c->text);
+                if (!info->fields.findOperation(op->text))
+                    return "setting " + label + ": " + std::string(c->text) + " has no operation " + inQuotes(op->text);
+                v.text = std::string(c->text);
+                v.op = op->text;
                 return {};
             }
         }
@@ -638,6 +543,7 @@ private:
     }
 
     Loader& loader_;
+    const JsonDoc& doc_;
     const std::string& file_;
     bool isTemplate_;
     ParsedScene& out_;
@@ -674,12 +580,12 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
 std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, const std::string& file,
                                                               bool isTemplate, const std::string& templateName,
                                                               std::string& error) {
-    json doc;
-    if (!parseJson(text, file, doc, error)) return nullptr;
+    JsonDoc doc;
+    if (!parseDoc(text, file, doc, error)) return nullptr;
     auto out = std::make_shared<ParsedScene>();
     out->file = file;
-    Checker checker(*this, file, isTemplate, *out);
-    bool ok = isTemplate ? checker.templateRoot(doc, templateName) : checker.scene(doc);
+    Checker checker(*this, doc, file, isTemplate, *out);
+    bool ok = isTemplate ? checker.templateRoot(templateName) : checker.scene();
     if (!ok) {
         error = checker.error;
         return nullptr;
@@ -687,7 +593,7 @@ std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, cons
     return out;
 }
 
-std::shared_ptr<const ParsedScene> Loader::loadTemplate(const std::string& name, std::string& error) {
+std::shared_ptr<const ParsedScene> Loader::loadTemplate(std::string_view name, std::string& error) {
     if (auto it = templates.find(name); it != templates.end()) return it->second;
     if (auto it = templateErrors.find(name); it != templateErrors.end()) {
         error = it->second;
@@ -700,19 +606,19 @@ std::shared_ptr<const ParsedScene> Loader::loadTemplate(const std::string& name,
     std::string path = templatePath(name), text;
     if (!safeName(name) || !readFile(path, text)) {
         error = "unknown template " + inQuotes(name);
-        templateErrors.emplace(name, error);
+        templateErrors.emplace(std::string(name), error);
         return nullptr;
     }
-    checking.push_back(name);
+    checking.emplace_back(name);
     std::string why;
-    auto parsed = checkDocument(text, path, true, name, why);
+    auto parsed = checkDocument(text, path, true, std::string(name), why);
     checking.pop_back();
     if (!parsed) {
         error = "template " + inQuotes(name) + " is faulty: " + why;
-        templateErrors.emplace(name, error);
+        templateErrors.emplace(std::string(name), error);
         return nullptr;
     }
-    templates.emplace(name, parsed);
+    templates.emplace(std::string(name), parsed);
     return parsed;
 }
 
@@ -820,21 +726,20 @@ const std::vector<std::string>& SceneLoader::sceneList() {
     if (impl_->scenesRead) return impl_->scenes;
     impl_->scenesRead = true;
     std::string file = impl_->contentDir + "/scenes/scenes.json", text, error;
-    json doc;
+    JsonDoc doc;
     auto refuse = [&](const std::string& why) -> const std::vector<std::string>& {
         impl_->scenes.clear();
         if (impl_->world) impl_->world->log().error(why);
         return impl_->scenes;
     };
     if (!readFile(file, text)) return refuse(file + ": cannot read the file");
-    if (!parseJson(text, file, doc, error)) return refuse(error);
-    auto it = doc.is_object() ? doc.find("scenes") : doc.end();
-    if (it == doc.end() || !it->is_array()) return refuse(file + ": expected {\"scenes\": [names]}");
-    for (const json& n : *it) {
+    if (!parseDoc(text, file, doc, error)) return refuse(error);
+    const JNode* list = doc.root().isObject() ? doc.find(doc.root(), "scenes") : nullptr;
+    if (!list || !list->isArray()) return refuse(file + ": expected {\"scenes\": [names]}");
+    for (const JNode& n : doc.items(*list)) {
         // Names become file names, so the list must hold plain names only.
-        if (!n.is_string() || !safeName(n.get_ref<const std::string&>()))
-            return refuse(file + ": \"scenes\": expected scene names, got " + got(n));
-        impl_->scenes.push_back(n.get<std::string>());
+        if (!n.isString() || !safeName(n.text)) return refuse(file + ": \"scenes\": expected scene names, got " + got(n));
+        impl_->scenes.emplace_back(n.text);
     }
     return impl_->scenes;
 }

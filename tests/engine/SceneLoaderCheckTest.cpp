@@ -72,7 +72,7 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
         {"int above int32", probe(R"("count": 2147483648)"), P + "count: expected 32-bit integer, got 2147483648"},
         {"int below int32", probe(R"("count": -2147483649)"), P + "count: expected 32-bit integer, got -2147483649"},
         {"float given a string", probe(R"("speed": "fast")"), P + "speed: expected number, got text \"fast\""},
-        {"float beyond float range", probe(R"("speed": 1e300)"), P + "speed: expected number within float range, got 1e+300"},
+        {"float beyond float range", probe(R"("speed": 1e300)"), P + "speed: expected number within float range, got 1e300"},
         {"bool given a number", probe(R"("on": 1)"), P + "on: expected boolean, got 1"},
         {"text given a number", probe(R"("label": 7)"), P + "label: expected text, got 7"},
         {"vec2 of three", probe(R"("v2": [1, 2, 3])"), P + "v2: expected 2D vector [x, y], got an array of 3"},

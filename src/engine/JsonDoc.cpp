@@ -1,0 +1,193 @@
+// Builds the compact document from the JSON library's parse events. Finished containers move their
+// elements from the build stack to the end of the pool in one block, so every container is one range.
+#include "engine/JsonDoc.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace sidearm {
+
+using json = nlohmann::json;
+
+struct JsonDoc::Builder final {
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    explicit Builder(JsonDoc& d) : doc(d) {}
+
+    JsonDoc& doc;
+    std::vector<Node> stack;         // values of the open containers, in order
+    std::vector<std::size_t> opens;  // where each open container's values start on the stack
+    std::vector<Node> containers;    // the open containers themselves
+    std::string_view pendingKey;     // the key of the member being read
+    std::string error;
+
+    void push(Node n) {
+        if (!containers.empty() && containers.back().isObject()) n.key = pendingKey;
+        stack.push_back(std::move(n));
+    }
+    bool open(Kind k) {
+        Node n;
+        n.kind = k;
+        if (!containers.empty() && containers.back().isObject()) n.key = pendingKey;
+        containers.push_back(std::move(n));
+        opens.push_back(stack.size());
+        return true;
+    }
+    bool close() {
+        Node n = std::move(containers.back());
+        containers.pop_back();
+        std::size_t from = opens.back();
+        opens.pop_back();
+        n.first = static_cast<std::uint32_t>(doc.pool_.size());
+        n.count = static_cast<std::uint32_t>(stack.size() - from);
+        std::move(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end(), std::back_inserter(doc.pool_));
+        stack.resize(from);
+        stack.push_back(std::move(n));
+        return true;
+    }
+
+    bool null() {
+        push({});
+        return true;
+    }
+    bool boolean(bool v) {
+        Node n;
+        n.kind = Kind::Bool;
+        n.boolean = v;
+        push(std::move(n));
+        return true;
+    }
+    bool number_integer(number_integer_t v) {
+        Node n;
+        n.kind = Kind::Int;
+        n.integer = v;
+        n.number = static_cast<double>(v);
+        push(std::move(n));
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t v) {
+        Node n;
+        if (v <= static_cast<std::uint64_t>(INT64_MAX)) {
+            n.kind = Kind::Int;
+            n.integer = static_cast<std::int64_t>(v);
+        } else {
+            n.kind = Kind::Uint;
+            n.natural = v;
+        }
+        n.number = static_cast<double>(v);
+        push(std::move(n));
+        return true;
+    }
+    bool number_float(number_float_t v, const string_t& written) {
+        Node n;
+        n.kind = Kind::Float;
+        n.number = v;
+        n.text = doc.keep(written);
+        push(std::move(n));
+        return true;
+    }
+    bool string(string_t& v) {
+        Node n;
+        n.kind = Kind::String;
+        n.text = doc.keep(v);
+        push(std::move(n));
+        return true;
+    }
+    bool binary(binary_t&) { return false; }  // never produced by JSON text
+    bool start_object(std::size_t) { return open(Kind::Object); }
+    bool key(string_t& k) {
+        pendingKey = doc.keep(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Kind::Array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+};
+
+bool JsonDoc::parse(std::string_view text, std::string& error) {
+    pool_.clear();
+    root_ = {};
+    spill_.clear();
+    texts_.clear();
+    texts_.reserve(text.size());
+    Builder b(*this);
+    b.stack.reserve(64);
+    pool_.reserve(text.size() / 16);
+    bool ok = json::sax_parse(text.begin(), text.end(), &b);
+    if (!ok || b.stack.size() != 1) {
+        // The library's message reads "[json.exception.parse_error.101] parse error at line 3, column 14: WHAT".
+        std::string what = b.error.empty() ? "incomplete text" : b.error;
+        std::string where;
+        if (auto p = what.find("parse error at "); p != std::string::npos) {
+            what = what.substr(p + 15);
+            if (auto c = what.find(": "); c != std::string::npos) {
+                where = what.substr(0, c) + ": ";
+                what = what.substr(c + 2);
+            }
+        } else if (auto c = what.find("] "); c != std::string::npos) {
+            what = what.substr(c + 2);
+        }
+        error = where + "not valid JSON: " + what;
+        return false;
+    }
+    root_ = std::move(b.stack.front());
+    return true;
+}
+
+std::string_view JsonDoc::keep(const std::string& s) {
+    if (texts_.size() + s.size() > texts_.capacity()) return spill_.emplace_back(s);
+    std::size_t at = texts_.size();
+    texts_.append(s);
+    return {texts_.data() + at, s.size()};
+}
+
+const JsonDoc::Node* JsonDoc::find(const Node& object, std::string_view key) const {
+    for (const Node& m : items(object))
+        if (m.key == key) return &m;
+    return nullptr;
+}
+
+const std::string_view* JsonDoc::repeatedKey(const Node& object) const {
+    auto members = items(object);
+    if (members.size() <= 24) {
+        for (std::size_t i = 1; i < members.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (members[i].key == members[j].key) return &members[i].key;
+        return nullptr;
+    }
+    std::vector<const std::string_view*> keys;
+    keys.reserve(members.size());
+    for (const Node& m : members) keys.push_back(&m.key);
+    std::stable_sort(keys.begin(), keys.end(), [](auto* a, auto* b) { return *a < *b; });
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (*keys[i] == *keys[i - 1]) return keys[i];
+    return nullptr;
+}
+
+std::string JsonDoc::describe(const Node& n) {
+    switch (n.kind) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return n.boolean ? "true" : "false";
+        case Kind::Int: return std::to_string(n.integer);
+        case Kind::Uint: return std::to_string(n.natural);
+        case Kind::Float: return std::string(n.text);
+        case Kind::String: {
+            std::string s = json(std::string(n.text)).dump(-1, ' ', false, json::error_handler_t::replace);
+            if (s.size() > 48) s = s.substr(0, 44) + "...\"";
+            return "text " + s;
+        }
+        case Kind::Array: return "an array of " + std::to_string(n.count);
+        case Kind::Object: return "an object";
+    }
+    return "something else";
+}
+
+}  // namespace sidearm

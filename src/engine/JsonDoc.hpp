@@ -1,0 +1,76 @@
+#pragma once
+// A compact, read-only JSON document for the scene loader. Members stay in file order and repeated keys
+// are kept (so the loader can refuse them); containers hold a range of one pool and texts live in one
+// buffer, so a parse makes few allocations. The lexing is the JSON library's.
+#include <deque>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sidearm {
+
+/// A parsed JSON text.
+class JsonDoc final {
+public:
+    /// The kinds of JSON value.
+    enum class Kind : std::uint8_t { Null, Bool, Int, Uint, Float, String, Array, Object };
+
+    /// One value; as an object member it also carries its key.
+    struct Node {
+        Kind kind = Kind::Null;
+        bool boolean = false;
+        std::int64_t integer = 0;   ///< Int
+        std::uint64_t natural = 0;  ///< Uint (above the signed range)
+        double number = 0;          ///< Int, Uint and Float alike
+        std::string_view text;      ///< String: the text; Float: the number as written (owned by the document)
+        std::string_view key;       ///< the key, when a member of an object (owned by the document)
+        std::uint32_t first = 0;    ///< Array, Object: where the elements start in the pool
+        std::uint32_t count = 0;    ///< Array, Object: how many
+
+        /// Whether the value is an object.
+        bool isObject() const { return kind == Kind::Object; }
+        /// Whether the value is an array.
+        bool isArray() const { return kind == Kind::Array; }
+        /// Whether the value is text.
+        bool isString() const { return kind == Kind::String; }
+        /// Whether the value is true or false.
+        bool isBool() const { return kind == Kind::Bool; }
+        /// Whether the value is null.
+        bool isNull() const { return kind == Kind::Null; }
+        /// Whether the value is a number written without fraction or exponent.
+        bool isInteger() const { return kind == Kind::Int || kind == Kind::Uint; }
+        /// Whether the value is any number.
+        bool isNumber() const { return isInteger() || kind == Kind::Float; }
+    };
+
+    JsonDoc() = default;
+    JsonDoc(const JsonDoc&) = delete;  // nodes view the document's own text buffer
+    JsonDoc& operator=(const JsonDoc&) = delete;
+
+    /// Parse text; false with error set to "line L, column C: not valid JSON: WHAT" on a syntax fault.
+    bool parse(std::string_view text, std::string& error);
+    /// The top value.
+    const Node& root() const { return root_; }
+    /// The elements of an array or the members of an object, in file order.
+    std::span<const Node> items(const Node& n) const {
+        return {pool_.data() + n.first, n.count};
+    }
+    /// The first member with that key, or null.
+    const Node* find(const Node& object, std::string_view key) const;
+    /// A key that appears twice among an object's members, or null.
+    const std::string_view* repeatedKey(const Node& object) const;
+    /// How the value reads in an error: "1.5", "true", "text \"abc\"", "an array of 3", "an object".
+    static std::string describe(const Node& n);
+
+private:
+    struct Builder;  // the parser's event handler
+    std::string_view keep(const std::string& s);
+    std::vector<Node> pool_;
+    Node root_;
+    std::string texts_;               // every text and key; reserved up front so views stay put
+    std::deque<std::string> spill_;   // texts that would not fit (never, for JSON text: unescaping only shrinks)
+};
+
+}  // namespace sidearm
