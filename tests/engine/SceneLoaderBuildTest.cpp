@@ -130,6 +130,11 @@ TEST_F(SceneBuild, PlacementIsLocalToTheParent) {
 TEST_F(SceneBuild, CreationHooksRunOnceAfterTheBuildAndWaitForHiddenObjects) {
     ASSERT_TRUE(loaded);
     World& w = t.world();
+    // Components keep the order they are written in, which is the order their hooks run in.
+    auto& order = at(w, "Order")->components();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<Target*>(order[0].get()));
+    EXPECT_TRUE(dynamic_cast<Probe*>(order[1].get()));
     EXPECT_EQ(at(w, "A")->get<Probe>()->creations, 1);
     EXPECT_EQ(at(w, "L")->get<Probe>()->creations, 1);
     Object* hidden = at(w, "Hidden");
