@@ -226,6 +226,8 @@ private:
         const JNode* value;
     };
 
+    static constexpr int kMaxDepth = 100;
+
     bool fail(std::string e) {
         error = std::move(e);
         return false;
@@ -244,9 +246,11 @@ private:
     static bool goodName(const JNode& n) { return n.isString() && !n.text.empty() && n.text.find('/') == std::string::npos; }
 
     // One object (or template instance) of the file, with its children.
-    bool object(const JNode& j, int parent, std::size_t index, const std::string& parentPath) {
+    bool object(const JNode& j, int parent, std::size_t index, const std::string& parentPath, int depth = 0) {
         std::string placeholder = join(parentPath, "#" + std::to_string(index));
         if (!j.isObject()) return fail(at(placeholder) + "expected an object, got " + got(j));
+        // The check recurses per level; a hostile file must not run it out of stack.
+        if (depth >= kMaxDepth) return fail(at(placeholder) + "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (doc_.find(j, "template")) return instance(j, parent, placeholder, parentPath);
 
         const JNode* nameNode = doc_.find(j, "name");
@@ -289,7 +293,7 @@ private:
         if (children) {
             auto list = doc_.items(*children);
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (!object(list[i], self, i, path)) return false;
+                if (!object(list[i], self, i, path, depth + 1)) return false;
         }
         return true;
     }
@@ -372,6 +376,7 @@ private:
         Node& root = node(base);
         root.position = {};  // where an instance stands is the scene's say, not the template's
         if (nameNode) root.name = nameNode->text;
+        else if (parent < 0 && !defaultName_.empty()) root.name = defaultName_;  // a template whose root is a copy of another
         std::string path = join(parentPath, root.name);
         const JNode* overrides = nullptr;
         for (const JNode& m : doc_.items(j)) {

@@ -151,6 +151,14 @@ TEST_F(SceneCheck, TemplatesAreCheckedOnceAndMayNameThemselves) {
     EXPECT_FALSE(loader.templateExists("../templates/Good"));
 }
 
+TEST_F(SceneCheck, RefusesObjectsNestedBeyondReason) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 5000; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 5000; ++i) deep += "]}";
+    deep += "]}";
+    EXPECT_THAT(fault(deep), HasSubstr(": objects nested deeper than 100 levels"));
+}
+
 TEST_F(SceneCheck, UnreadableFileIsNamed) {
     std::string error;
     EXPECT_FALSE(loader.check(kContent + "/none.json", error));
