@@ -106,11 +106,35 @@ struct JsonDoc::Builder final {
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(Kind::Array); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) {
         error = e.what();
+        position = at;
         return false;
     }
+    std::size_t position = 0;
 };
+
+namespace {
+// The library quotes the bytes it last read, which may be broken UTF-8; a log line must not carry them.
+std::string printable(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
+        if (ok && (len > 1 || c >= 0x20)) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+}  // namespace
 
 bool JsonDoc::parse(std::string_view text, std::string& error) {
     pool_.clear();
@@ -132,10 +156,17 @@ bool JsonDoc::parse(std::string_view text, std::string& error) {
                 where = what.substr(0, c) + ": ";
                 what = what.substr(c + 2);
             }
-        } else if (auto c = what.find("] "); c != std::string::npos) {
-            what = what.substr(c + 2);
+        } else {
+            // Errors such as a number out of range carry no position in their text; count it out.
+            if (auto c = what.find("] "); c != std::string::npos) what = what.substr(c + 2);
+            std::size_t at = std::min(b.position, text.size());
+            std::size_t start = at == 0 ? 0 : at - 1;
+            std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+            std::size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
+            std::size_t column = nl == std::string_view::npos ? start + 1 : start - nl;
+            where = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
         }
-        error = where + "not valid JSON: " + what;
+        error = where + "not valid JSON: " + printable(what);
         return false;
     }
     root_ = std::move(b.stack.front());

@@ -45,6 +45,8 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
     const BadCase cases[] = {
         {"not JSON", R"({"objects": [})", "t.json: line 1, column 14: not valid JSON: "},
         {"not JSON, later line", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "t.json: line 3, column 14: not valid JSON: "},
+        {"number beyond any float", probe(R"("speed": 1e400)"), "t.json: line 1, column "},
+        {"broken UTF-8 (not echoed back)", "{\"objects\": [{\"name\": \"\xff\"}]}", "t.json: line 1, column 24: not valid JSON: "},
         {"top level an array", "[]", "t.json: expected a JSON object at the top, got an array of 0"},
         {"objects missing", "{}", "t.json: \"objects\" missing"},
         {"objects not an array", R"({"objects": {}})", "t.json: \"objects\": expected an array of objects, got an object"},
@@ -119,7 +121,11 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
         {"components on an instance", R"({"objects": [{"template": "Good", "components": {}}]})",
          "t.json: object Good: \"components\" cannot be given to a template instance; use \"overrides\""},
     };
-    for (const BadCase& c : cases) EXPECT_EQ(fault(c.text).substr(0, c.error.size()), c.error) << c.what << "\n  got: " << fault(c.text);
+    for (const BadCase& c : cases) {
+        std::string got = fault(c.text);
+        EXPECT_EQ(got.substr(0, c.error.size()), c.error) << c.what << "\n  got: " << got;
+        EXPECT_EQ(got.find('\xff'), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(SceneCheck, AcceptsEveryTypeAndSeesIntoTemplates) {
