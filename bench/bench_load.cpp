@@ -24,7 +24,7 @@ std::string writeScene() {
     for (int i = 0; i < 100; ++i) {
         json children = json::array();
         for (int c = 0; c < 9; ++c) {
-            json child = {{"name", "Part " + std::to_string(c)}, {"position", {c * 0.5, 1, 0}}};
+            json child = {{"name", "Piece " + std::to_string(c)}, {"position", {c * 0.5, 1, 0}}};
             if (c % 3 == 0)
                 child["components"] = {{"Sprite", {{"size", {0.5, 0.5}}, {"color", "#c08040"}, {"order", c}}}};
             else if (c % 3 == 1)
@@ -33,7 +33,7 @@ std::string writeScene() {
                 child["components"] = {{"Probe",
                                         {{"count", i * 10 + c},
                                          {"label", "part"},
-                                         {"other", "Platform " + std::to_string((i + 1) % 100) + "/Part 0"},
+                                         {"other", "Platform " + std::to_string((i + 1) % 100) + "/Piece 0"},
                                          {"list", {1, 2, 3}},
                                          {"tunes", {{{"volume", 0.5}, {"clip", "Music"}}}}}}};
             children.push_back(std::move(child));
