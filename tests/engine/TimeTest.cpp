@@ -33,7 +33,9 @@ TEST(Time, PhysicsHooksRunAtFiftyStepsPerGameSecondWithTheStepAsFrameTime) {
         t.step(r.frames, r.frameTime);
         EXPECT_EQ(only(j, "physics").size(), static_cast<std::size_t>(r.steps))
             << "frame time " << r.frameTime << ", time scale " << r.timeScale;
-        if (r.steps > 0) EXPECT_FLOAT_EQ(p.physicsDelta, 0.02f);
+        if (r.steps > 0) {
+            EXPECT_FLOAT_EQ(p.physicsDelta, 0.02f);
+        }
         EXPECT_FLOAT_EQ(t->deltaTime(), r.frameTime * r.timeScale) << "outside physics: the scaled frame time";
     }
 }
