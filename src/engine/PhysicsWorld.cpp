@@ -349,7 +349,10 @@ struct PhysicsWorld::Impl {
     void dropFixtureRec(FixtureRec& f, bool resetNative) {
         destroyFixture(f);
         dropPairsOf(&f);
-        if (resetNative) nativeOf(*f.collider) = nullptr;
+        if (resetNative) {
+            nativeOf(*f.collider) = nullptr;
+            layoutUnknown = true;  // a live collider lost its fixture: the next step looks again
+        }
         auto& v = f.body->fixtures;
         std::erase_if(v, [&](const std::unique_ptr<FixtureRec>& p) { return p.get() == &f; });
     }
@@ -358,11 +361,17 @@ struct PhysicsWorld::Impl {
     void dropBody(BodyRec& rec, bool objectsAlive) {
         for (auto& f : rec.fixtures) {
             dropPairsOf(f.get());
-            if (objectsAlive && detail::alive(f->carrierHandle)) nativeOf(*f->collider) = nullptr;
+            if (objectsAlive && detail::alive(f->carrierHandle)) {
+                nativeOf(*f->collider) = nullptr;
+                layoutUnknown = true;
+            }
         }
         b2->DestroyBody(rec.body);  // its fixtures and contacts go with it (EndContact for touching ones)
         for (auto& f : rec.fixtures) dropPairsOf(f.get());
-        if (objectsAlive && rec.comp && detail::alive(rec.handle)) rec.comp->native_ = nullptr;
+        if (objectsAlive && rec.comp && detail::alive(rec.handle)) {
+            rec.comp->native_ = nullptr;
+            layoutUnknown = true;
+        }
         bodyOf.erase(rec.object);
         std::size_t i = rec.index;
         if (i + 1 != bodies.size()) {
@@ -476,7 +485,14 @@ struct PhysicsWorld::Impl {
     }
 
     // Bodies and colliders of objects that are live and shown and not built yet (spawned mid-frame too).
+    // The World's layout version when buildNew last scanned; a scan finds nothing new until it changes.
+    unsigned long builtAtLayout = ~0ul;
+    bool layoutUnknown = true;
+
     void buildNew() {
+        if (builtAtLayout == world.layoutVersion() && !layoutUnknown) return;
+        builtAtLayout = world.layoutVersion();
+        layoutUnknown = false;
         world.forEachObject([this](Object& o) {
             const auto& comps = o.components();
             bool any = false;
@@ -642,6 +658,7 @@ void PhysicsWorld::reset() {
             if (detail::alive(f->carrierHandle)) Impl::nativeOf(*f->collider) = nullptr;
         if (r->comp && detail::alive(r->handle)) r->comp->native_ = nullptr;
     }
+    m.layoutUnknown = true;
     m.b2->SetContactListener(nullptr);
     m.touching.clear();
     m.begins.clear();

@@ -214,6 +214,7 @@ void World::remove(Object& o, float delay) {
 }
 
 void World::componentAdded(Object& o, Component& c) {
+    ++layoutVersion_;
     impl_->components.push_back(&c);
     impl_->unstarted.push_back(&c);
     if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(cam);
@@ -227,6 +228,7 @@ void World::componentAdded(Object& o, Component& c) {
 }
 
 void World::objectShown(Object& o) {
+    ++layoutVersion_;
     if (building_ || !o.shown()) return;
     std::vector<Object*> subtree;
     impl_->collect(o, subtree);

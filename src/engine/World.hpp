@@ -110,6 +110,9 @@ public:
 
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
     bool building() const { return building_; }
+    /// Bumped whenever a component is added or an object is shown, so the physics bridge only looks
+    /// for new bodies and colliders when there can be some.
+    unsigned long layoutVersion() const { return layoutVersion_; }
 
 private:
     friend class Object;
@@ -169,6 +172,7 @@ private:
     bool inPhysics_ = false;
     long frames_ = 0;
     bool quit_ = false;
+    unsigned long layoutVersion_ = 0;
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     std::mutex postedMutex_;
