@@ -237,11 +237,12 @@ void World::objectShown(Object& o) {
 
 void World::runCreation(const std::vector<Object*>& objects) {
     std::vector<Object*> ready;
+    std::unordered_set<const Object*> once;  // an object may be listed twice (made, then shown)
     ready.reserve(objects.size());
     for (Object* o : objects) {
         if (!impl_->owned.count(o) || !o->live_ || !o->shown()) continue;
         o->created_ = true;
-        if (std::find(ready.begin(), ready.end(), o) == ready.end()) ready.push_back(o);
+        if (once.insert(o).second) ready.push_back(o);
     }
     for (Object* o : ready) {
         // onCreate may add components or delete nothing (removal waits), so index and recheck.
