@@ -28,7 +28,7 @@ std::string checkInputFile(const std::string& path) {
 int runFrontend(World& world, const RunOptions& options) {
     if (options.headless) return HeadlessFrontend(world, options).run();
     SdlFrontend window(world, options);
-    if (!window.open()) return 1;
+    if (!window.open()) return 1;  // the platform failed; open() has said why
     return window.run();
 }
 

@@ -26,7 +26,7 @@ std::unique_ptr<AudioOut> makeAudio(bool headless);
 std::string checkInputFile(const std::string& path);
 
 /// Run until the limits of options, the window closes or a component quits; returns the exit code
-/// (0 done, 3 bad content such as a faulty input file).
+/// (0 done, 1 the platform failed: no window could open, 3 bad content such as a faulty input file).
 int runFrontend(World& world, const RunOptions& options);
 
 }  // namespace sidearm

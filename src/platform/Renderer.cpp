@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/SimulatedAds.hpp"
 #include "engine/World.hpp"
 #include "host/Animator.hpp"
 #include "host/Button.hpp"
@@ -14,6 +15,7 @@
 #include "host/Sprite.hpp"
 #include "host/Text.hpp"
 #include "host/UIRect.hpp"
+#include "platform/AdOverlay.hpp"
 #include "platform/Letterbox.hpp"
 
 namespace sidearm {
@@ -336,6 +338,74 @@ void Renderer::drawText(const std::string& text, int fontSize, Color color, cons
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
     SDL_RenderCopyF(r_, t->texture, nullptr, &main);
+}
+
+}  // namespace sidearm
+
+namespace sidearm {
+
+void Renderer::drawAdverts(const SimulatedAds& ads, std::chrono::steady_clock::time_point now) {
+    SDL_GetRendererOutputSize(r_, &width_, &height_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    const Letterbox box(screen);
+    const AdOverlay::Layout l = AdOverlay::layout(screen);
+    const float h = screen.y;
+    auto rect = [&](const AdOverlay::Box& b) { return SDL_FRect{b.min.x, h - b.min.y - b.size.y, b.size.x, b.size.y}; };
+    auto corners = [&](const AdOverlay::Box& b) {
+        const SDL_FRect f = rect(b);
+        return std::vector<SDL_FPoint>{{f.x, f.y}, {f.x + f.w, f.y}, {f.x + f.w, f.y + f.h}, {f.x, f.y + f.h}};
+    };
+    auto panel = [&](const AdOverlay::Box& b, Color c) {
+        fill(corners(b), c);
+        outline(corners(b), shade(c, 0.6f));
+    };
+    auto inset = [&](const AdOverlay::Box& b, float left, float right) {  // canvas units off each side
+        return AdOverlay::Box{{b.min.x + left * l.scale, b.min.y}, {b.size.x - (left + right) * l.scale, b.size.y}};
+    };
+
+    // One slot at the bottom: the newest banner that has filled.
+    const auto banners = ads.banners();
+    const auto shown = std::find_if(banners.rbegin(), banners.rend(), [](const SimulatedBanner& b) { return b.loaded; });
+    if (shown != banners.rend()) {
+        panel(l.banner, {0.94f, 0.93f, 0.88f, 1});
+        const float tag = 56 * l.scale, pad = 10 * l.scale;
+        const AdOverlay::Box badge{{l.banner.min.x + pad, l.banner.min.y + pad}, {tag, l.banner.size.y - 2 * pad}};
+        panel(badge, {0.96f, 0.71f, 0.16f, 1});
+        drawText("AD", 22, {0.15f, 0.12f, 0.08f, 1}, "center", rect(badge), box);
+        drawText("Advert", 30, {0.18f, 0.2f, 0.26f, 1}, "center", rect(l.banner), box);
+    }
+
+    const auto card = AdOverlay::card(ads, now);
+    if (!card) return;
+    fill({{0, 0}, {screen.x, 0}, {screen.x, h}, {0, h}}, {0, 0, 0, 0.7f});  // the game shows dimly behind
+    panel(l.card, {0.14f, 0.16f, 0.21f, 1});
+    const AdOverlay::Box titleRow{{l.card.min.x, l.card.min.y + l.card.size.y - 120 * l.scale}, {l.card.size.x, 90 * l.scale}};
+    drawText(card->title, 46, {1, 1, 1, 1}, "center", rect(inset(titleRow, 80, 80)), box);
+    const AdOverlay::Box unitRow{{l.card.min.x, titleRow.min.y - 70 * l.scale}, {l.card.size.x, 50 * l.scale}};
+    if (!card->unitId.empty()) drawText(card->unitId, 22, {0.55f, 0.58f, 0.66f, 1}, "center", rect(unitRow), box);
+    const AdOverlay::Box statusRow{{l.card.min.x, l.progress.min.y + l.progress.size.y + 30 * l.scale}, {l.card.size.x, 70 * l.scale}};
+    const Color statusColor = card->rewarded && card->earned ? Color{0.45f, 0.9f, 0.45f, 1} : Color{0.82f, 0.85f, 0.9f, 1};
+    drawText(card->status, 30, statusColor, "center", rect(statusRow), box);
+
+    panel(l.progress, {0.28f, 0.3f, 0.36f, 1});
+    if (card->progress > 0) {
+        AdOverlay::Box done = l.progress;
+        done.size.x *= card->progress;
+        const Color bar = !card->rewarded ? Color{0.35f, 0.65f, 0.95f, 1}
+                          : card->earned  ? Color{0.35f, 0.8f, 0.4f, 1}
+                                          : Color{0.96f, 0.71f, 0.16f, 1};
+        fill(corners(done), bar);
+    }
+
+    // The close button: a light disc with the mark.
+    std::vector<SDL_FPoint> disc;
+    const Vec2 c = l.close.centre();
+    for (Vec2 u : unitShape("circle"))
+        disc.push_back({c.x + u.x * l.close.size.x, h - (c.y + u.y * l.close.size.y)});
+    fill(disc, {0.88f, 0.89f, 0.92f, 1});
+    outline(disc, {0.4f, 0.42f, 0.48f, 1});
+    drawText(AdOverlay::kCloseMark, 40, {0.12f, 0.13f, 0.17f, 1}, "center", rect(l.close), box);
 }
 
 }  // namespace sidearm

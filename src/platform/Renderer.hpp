@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class Letterbox;
 class Sprite;
 class ParticleEffect;
 class Camera;
+class SimulatedAds;
 
 /// Renders every shown object of a World onto an SDL renderer (without presenting).
 class Renderer final {
@@ -31,6 +33,9 @@ public:
 
     /// Clear with the main camera's background and draw the world, then the UI.
     void draw(World& world);
+    /// Draw the adverts of ads over everything: the newest loaded banner, and the card of the advert
+    /// on screen as it stands at now (after draw, before presenting).
+    void drawAdverts(const SimulatedAds& ads, std::chrono::steady_clock::time_point now);
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return texts_.size(); }
 

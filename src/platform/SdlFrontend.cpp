@@ -26,13 +26,16 @@ const char* padButtonName(Uint8 b) {
         case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
         default: return nullptr;
     }
 }
 
 }  // namespace
 
-SdlFrontend::SdlFrontend(World& world, const RunOptions& options) : world_(world), driver_(world, options) {}
+SdlFrontend::SdlFrontend(World& world, const RunOptions& options)
+    : world_(world), driver_(world, options), ads_(dynamic_cast<SimulatedAds*>(&world.ads())),
+      overlay_(ads_, driver_.mapper()) {}
 
 SdlFrontend::~SdlFrontend() {
     world_.setDrawer(nullptr);
@@ -50,24 +53,27 @@ bool SdlFrontend::open() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        world_.log().error(std::string("the window cannot open: ") + SDL_GetError());
+        world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
     videoStarted_ = true;
     window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        world_.log().error(std::string("the window cannot open: ") + SDL_GetError());
+        world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-        world_.log().error(std::string("no renderer for the window: ") + SDL_GetError());
+        world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;
     }
     art_ = std::make_unique<Renderer>(renderer_, world_.log());
-    world_.setDrawer([this](World& w) { art_->draw(w); });
+    world_.setDrawer([this](World& w) {
+        art_->draw(w);
+        if (ads_) art_->drawAdverts(*ads_, AdOverlay::Clock::now());
+    });
     return true;
 }
 
@@ -95,8 +101,8 @@ void SdlFrontend::padStick(SDL_JoystickID pad, float x) {
     const int side = x < -kStickThreshold ? -1 : x > kStickThreshold ? 1 : 0;
     int& was = stickSide_[pad];
     if (side == was) return;
-    if (was != 0) driver_.mapper().keyUp(was < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
-    if (side != 0) driver_.mapper().keyDown(side < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
+    if (was != 0) overlay_.keyUp(was < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
+    if (side != 0) overlay_.keyDown(side < 0 ? "Pad Left" : "Pad Right", padStickSource(pad));
     was = side;
 }
 
@@ -111,9 +117,9 @@ void SdlFrontend::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat) mapper.keyDown(SDL_GetKeyName(e.key.keysym.sym), kKeyboard);
+            if (!e.key.repeat) overlay_.keyDown(SDL_GetKeyName(e.key.keysym.sym), kKeyboard);
             break;
-        case SDL_KEYUP: mapper.keyUp(SDL_GetKeyName(e.key.keysym.sym), kKeyboard); break;
+        case SDL_KEYUP: overlay_.keyUp(SDL_GetKeyName(e.key.keysym.sym), kKeyboard); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMoved(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
@@ -123,12 +129,13 @@ void SdlFrontend::handle(const SDL_Event& e) {
             const Vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             pointerMoved(p);
             if (e.type == SDL_MOUSEBUTTONDOWN)
-                mapper.pointerDown(kMousePointer, p, screenSize(), true);
+                overlay_.pointerDown(kMousePointer, p, screenSize(), true);
             else
-                mapper.pointerUp(kMousePointer, p, screenSize());
+                overlay_.pointerUp(kMousePointer, p, screenSize());
             break;
         }
         case SDL_MOUSEWHEEL: {
+            if (overlay_.up()) break;  // the wheel would zoom the camera behind the advert
             float y = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
             InputState& in = world_.inputState();
@@ -142,8 +149,8 @@ void SdlFrontend::handle(const SDL_Event& e) {
             const Vec2 size = screenSize();
             const Vec2 p{e.tfinger.x * size.x, (1 - e.tfinger.y) * size.y};
             pointerMoved(p);  // the pointer is the last touch
-            if (e.type == SDL_FINGERDOWN) mapper.pointerDown(fingerPointer(e.tfinger.fingerId), p, size, false);
-            if (e.type == SDL_FINGERUP) mapper.pointerUp(fingerPointer(e.tfinger.fingerId), p, size);
+            if (e.type == SDL_FINGERDOWN) overlay_.pointerDown(fingerPointer(e.tfinger.fingerId), p, size, false);
+            if (e.type == SDL_FINGERUP) overlay_.pointerUp(fingerPointer(e.tfinger.fingerId), p, size);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -156,7 +163,7 @@ void SdlFrontend::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
                 // A pad pulled out mid-press lets go of everything it held.
-                for (const char* name : {"Pad A", "Pad B", "Pad X", "Pad Y", "Pad Left", "Pad Right"}) {
+                for (const char* name : {"Pad A", "Pad B", "Pad X", "Pad Y", "Pad Left", "Pad Right", "Pad Back"}) {
                     mapper.keyUp(name, padButtonSource(it->first));
                     mapper.keyUp(name, padStickSource(it->first));
                 }
@@ -169,9 +176,9 @@ void SdlFrontend::handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP:
             if (const char* name = padButtonName(e.cbutton.button)) {
                 if (e.type == SDL_CONTROLLERBUTTONDOWN)
-                    mapper.keyDown(name, padButtonSource(e.cbutton.which));
+                    overlay_.keyDown(name, padButtonSource(e.cbutton.which));
                 else
-                    mapper.keyUp(name, padButtonSource(e.cbutton.which));
+                    overlay_.keyUp(name, padButtonSource(e.cbutton.which));
             }
             break;
         case SDL_CONTROLLERAXISMOTION:

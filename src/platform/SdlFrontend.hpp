@@ -1,12 +1,13 @@
 #pragma once
 // The window platform: an SDL2 window and renderer, real frame time, mouse, touch, keys and game
-// controllers mapped onto the scene's Buttons.
+// controllers mapped onto the scene's Buttons; the simulated adverts drawn over it all and closed by the player.
 #include <SDL.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/AdOverlay.hpp"
 #include "platform/FrameDriver.hpp"
 #include "platform/Frontend.hpp"
 #include "platform/Renderer.hpp"
@@ -48,6 +49,8 @@ private:
 
     World& world_;
     FrameDriver driver_;
+    SimulatedAds* ads_;   // the World's service when it is the simulated one, else null
+    AdOverlay overlay_;   // first in line for input, before driver_'s mapper
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> art_;
