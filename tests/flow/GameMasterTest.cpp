@@ -152,7 +152,8 @@ TEST(GameMaster, RestartAfterPauseReloadsTheLevelRunning) {
     rig.frames(1);
     EXPECT_EQ(rig.world.activeSceneName(), "b4");
     EXPECT_EQ(rig.world.timeScale(), 1);
-    EXPECT_EQ(rig.world.findByName("_GM"), nullptr);  // the hand-built objects went with the old scene
+    // The hand-built objects went with the old scene; the level file has no object "Stats".
+    EXPECT_EQ(rig.world.findByName("Stats"), nullptr);
 }
 
 TEST(GameMaster, MenuButtonResumesTimeButTheEscapeRouteDoesNot) {
