@@ -79,6 +79,7 @@ int runGame(const Options& options) {
     adOptions.failLoad = options.adFailLoad;
     adOptions.failShow = options.adFailShow;
     adOptions.headless = options.headless;
+    adOptions.drivenClock = options.headless;  // headless adverts keep the run's time, so runs repeat
     SimulatedAds ads(adOptions);
 
     WorldConfig config;

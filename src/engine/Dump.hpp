@@ -11,7 +11,7 @@ class World;
 /// Every live object, parents before children: path, name, tag, layer, shown (own flag and in the scene),
 /// world placement, and each
 /// component's declared fields (settings and run-time state) with their values.
-nlohmann::json dumpWorld(World& world);
+nlohmann::ordered_json dumpWorld(World& world);
 /// Write dumpWorld(world) to path as indented JSON; false with error set when the file cannot be written.
 bool writeDump(World& world, const std::string& path, std::string& error);
 

@@ -100,10 +100,25 @@ void SimulatedAds::setPoster(Poster poster) {
     shared_->poster = std::move(poster);
 }
 
+SimulatedAds::Clock::time_point SimulatedAds::now() const {
+    if (!options_.drivenClock) return Clock::now();
+    std::lock_guard lock(const_cast<std::mutex&>(queueMutex_));
+    return driven_;
+}
+
+void SimulatedAds::advanceTo(double t) {
+    std::unique_lock lock(queueMutex_);
+    const auto target = Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
+    if (target > driven_) driven_ = target;
+    queueChanged_.notify_all();
+    idle_.wait(lock, [this] { return stop_ || (!running_ && (queue_.empty() || queue_.begin()->first.first > driven_)); });
+}
+
 void SimulatedAds::schedule(float seconds, std::function<void()> run) {
+    const auto start = now();
     {
         std::lock_guard lock(queueMutex_);
-        queue_.emplace(std::pair{Clock::now() + toDuration(seconds), nextOrder_++}, std::move(run));
+        queue_.emplace(std::pair{start + toDuration(seconds), nextOrder_++}, std::move(run));
     }
     queueChanged_.notify_all();
 }
@@ -117,7 +132,12 @@ void SimulatedAds::workerLoop() {
             continue;
         }
         const auto due = queue_.begin()->first.first;
-        if (Clock::now() < due) {
+        if (options_.drivenClock && driven_ < due) {
+            idle_.notify_all();  // nothing due yet: advanceTo may return
+            queueChanged_.wait(lock);
+            continue;
+        }
+        if (!options_.drivenClock && Clock::now() < due) {
             queueChanged_.wait_until(lock, due);
             continue;
         }
@@ -129,6 +149,7 @@ void SimulatedAds::workerLoop() {
         run = nullptr;  // release what it captured before reporting idle
         lock.lock();
         running_ = false;
+        idle_.notify_all();
     }
 }
 
@@ -250,7 +271,7 @@ void SimulatedAds::show(AdHandle ad, bool rewarded, std::function<void()> onRewa
             a.state = Shared::State::Done;
         } else {
             a.state = Shared::State::Showing;
-            a.since = Clock::now();
+            a.since = now();
             a.reward = std::move(onReward);
             s->showing = ad;
         }
@@ -289,7 +310,7 @@ void SimulatedAds::closeShowing(bool watchedToEnd) {
         if (it == shared_->adverts.end()) return;
         ad = it->first;
         paid = it->second.rewarded && watchedToEnd &&
-               Clock::now() - it->second.since >= toDuration(options_.showLength);
+               now() - it->second.since >= toDuration(options_.showLength);
         it->second.state = Shared::State::Done;
         shared_->showing = 0;
     }

@@ -26,6 +26,7 @@ struct SimulatedAdsOptions {
     bool failLoad = false;    ///< every load fails with "simulated: no fill"
     bool failShow = false;    ///< every show fails with the failed-to-show event
     bool headless = true;     ///< false: the platform shows the advert and calls closeShowing
+    bool drivenClock = false; ///< time moves only by advanceTo (headless runs repeat exactly)
 };
 
 /// A banner the service holds, as the platform draws it.
@@ -87,6 +88,9 @@ public:
     bool alive(AdHandle ad) const;
     /// Block until no timed work is queued or running (tests and benchmarks with short delays).
     void waitIdle();
+    /// With a driven clock: move the service's time to t seconds from its start and return once every
+    /// piece of work due by then has been done and handed over, so the next frame sees all of it.
+    void advanceTo(double t);
 
     /// The error text of a failed load.
     static constexpr const char* kNoFill = "simulated: no fill";
@@ -97,6 +101,7 @@ private:
     struct Shared;
 
     void schedule(float seconds, std::function<void()> run);
+    Clock::time_point now() const;  // the wall clock, or the driven one
     void workerLoop();
     void load(bool rewarded, std::string_view unitId, std::function<void(AdHandle, const AdError*)> done);
     void show(AdHandle ad, bool rewarded, std::function<void()> onReward);
@@ -112,6 +117,7 @@ private:
     std::uint64_t nextOrder_ = 0;
     bool running_ = false;
     bool stop_ = false;
+    Clock::time_point driven_{};  // the driven clock's time; guarded by queueMutex_
     std::thread worker_;
 };
 

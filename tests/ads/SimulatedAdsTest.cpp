@@ -217,5 +217,34 @@ TEST(SimulatedAds, NothingIsCalledAfterTheAdvertOrTheServiceIsGone) {
     slow.initialize([&] { ++calls; });  // the destructor must not wait an hour for it
 }
 
+// A driven clock: work is due by the run's own time, and advanceTo returns only once it is handed over,
+// so a headless run sees every callback on the same frame however fast the machine is.
+TEST(SimulatedAds, DrivenClockHandsOverExactlyWhatIsDueByTheGivenTime) {
+    SimulatedAds ads({.loadDelay = 0.5f, .showLength = 2, .drivenClock = true});
+    Pump pump;
+    pump.attach(ads);
+    Loaded l;
+    ads.loadRewarded("unit", {}, recordInto(l));
+
+    ads.advanceTo(0.49);
+    for (auto& f : pump.take()) f();
+    EXPECT_EQ(l.calls, 0) << "not due yet, whatever the wall clock says";
+
+    ads.advanceTo(0.5);
+    for (auto& f : pump.take()) f();
+    ASSERT_EQ(l.calls, 1);
+    ASSERT_NE(l.handle, 0u);
+
+    bool paid = false, closed = false;
+    ads.onClosed(l.handle, [&] { closed = true; });
+    ads.showRewarded(l.handle, [&] { paid = true; });
+    ads.advanceTo(2.4);
+    for (auto& f : pump.take()) f();
+    EXPECT_FALSE(paid || closed) << "the advert runs its length on the driven clock";
+    ads.advanceTo(2.5);
+    for (auto& f : pump.take()) f();
+    EXPECT_TRUE(paid && closed);
+}
+
 }  // namespace
 }  // namespace sidearm

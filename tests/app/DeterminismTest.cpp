@@ -47,7 +47,7 @@ TEST(Determinism, AScriptedSkirmishEndsInTheKnownState) {
     fs::remove_all(dir);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second) << "two runs of one command line differ";
-    EXPECT_EQ(fnv1a(first), 0xd7273a5421bc4e1aull)
+    EXPECT_EQ(fnv1a(first), 0x684da28e2ba8bf45ull)
         << "the state after the scripted skirmish changed; dump it with: sidearm --headless --frames 240 --seed 7"
            " --scene-file tests/fixtures/app/skirmish.json --input tests/fixtures/app/skirmish-input.json"
            " --dump /tmp/d.json";

@@ -175,9 +175,9 @@ TEST_F(SceneBuild, DumpShowsFieldsAsAFileWouldWriteThem) {
     ASSERT_TRUE(loaded);
     World& w = t.world();
     at(w, "L/Tip")->get<Target>()->hits = 3;
-    nlohmann::json d = dumpWorld(w);
-    const nlohmann::json* a = nullptr;
-    const nlohmann::json* tip = nullptr;
+    nlohmann::ordered_json d = dumpWorld(w);
+    const nlohmann::ordered_json* a = nullptr;
+    const nlohmann::ordered_json* tip = nullptr;
     for (auto& o : d["objects"]) {
         if (o["path"] == "A") a = &o;
         if (o["path"] == "L/Tip") tip = &o;
@@ -191,18 +191,18 @@ TEST_F(SceneBuild, DumpShowsFieldsAsAFileWouldWriteThem) {
     EXPECT_EQ(f["count"], -7);
     EXPECT_EQ(f["label"], "Çalış");
     EXPECT_EQ(f["other"], "L/Tip");
-    EXPECT_EQ(f["target"], (nlohmann::json{{"object", "L/Tip"}, {"component", "Target"}}));
+    EXPECT_EQ(f["target"], (nlohmann::ordered_json{{"object", "L/Tip"}, {"component", "Target"}}));
     EXPECT_EQ(f["spawn"], "Good");
-    EXPECT_EQ(f["list"], (nlohmann::json{4, 5}));
+    EXPECT_EQ(f["list"], (nlohmann::ordered_json{4, 5}));
     EXPECT_EQ(f["tunes"][1]["clip"], "Grunt");
-    EXPECT_EQ(f["onClick"][0], (nlohmann::json{{"object", "L/Tip"}, {"component", "Target"}, {"op", "Hit"}}));
+    EXPECT_EQ(f["onClick"][0], (nlohmann::ordered_json{{"object", "L/Tip"}, {"component", "Target"}, {"op", "Hit"}}));
     EXPECT_EQ(f["started"], true);
     EXPECT_EQ((*tip)["components"][0]["fields"]["hits"], 3);
 
     // A removed target dumps as null, as the Ref reads as none.
     w.remove(*at(w, "L"));
     t.step(1);
-    nlohmann::json after = dumpWorld(w);
+    nlohmann::ordered_json after = dumpWorld(w);
     for (auto& o : after["objects"])
         if (o["path"] == "A") {
             EXPECT_TRUE(o["components"][0]["fields"]["other"].is_null());
