@@ -23,6 +23,15 @@ TEST(GameContent, EveryListedSceneAndEveryTemplateChecksClean) {
         std::string name = entry.path().stem().string(), error;
         EXPECT_TRUE(loader.instantiate(TemplateRef{name}, {}, {}, error)) << error;
     }
+    // The sandboxes stand outside the scene list and are loaded by path.
+    int sandboxes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(t->contentDir() + "/sandbox")) {
+        if (entry.path().extension() != ".json" || entry.path().stem().string().ends_with("-input")) continue;
+        std::string error;
+        EXPECT_TRUE(loader.check(entry.path().string(), error)) << error;
+        ++sandboxes;
+    }
+    EXPECT_GT(sandboxes, 0);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The shipped levels as a player meets them: each is wired to its HUD and can be finished in
+// principle, the second level's opening hands the camera and the HUD back, and a level removes the
+// menu's banner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.hpp"
+#include "engine/World.hpp"
+#include "flow/GameMaster.hpp"
+#include "flow/LevelCatalogue.hpp"
+#include "host/Camera.hpp"
+#include "host/Log.hpp"
+#include "player/Player.hpp"
+#include "player/PlayerStats.hpp"
+#include "scenery/AnimationController.hpp"
+#include "scenery/CameraFollows.hpp"
+
+namespace sidearm {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct Level {
+    World world;
+    std::vector<std::string> errors, lines;
+    Level() {
+        PlayerStats::instance = nullptr;
+        GameMaster::gm = nullptr;
+        AudioManager::instance = nullptr;
+        world.log().addSink([this](LogLevel l, std::string_view t) {
+            lines.emplace_back(t);
+            if (l == LogLevel::Error) errors.emplace_back(t);
+        });
+    }
+    void seconds(float s) {
+        for (int i = 0, n = static_cast<int>(s / kStep + 0.5f); i < n; ++i) world.frame(kStep);
+    }
+};
+
+TEST(LevelScenes, EveryLevelIsWiredAndItsFinishLiesAheadInView) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string scene = levelSceneName(n);
+        SCOPED_TRACE(scene);
+        Level l;
+        ASSERT_TRUE(l.world.loadSceneNow(scene));
+        l.seconds(5.5f);  // past b2's opening, which hides the main camera
+        EXPECT_TRUE(l.errors.empty()) << l.errors.front();
+
+        Object* soldier = l.world.findByTag("Player");
+        ASSERT_NE(soldier, nullptr);
+        auto* player = soldier->get<Player>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->statusIndicator && player->DeathPanel && player->WinPanel && player->EndGame);
+        EXPECT_TRUE(player->stats && player->ammoText && player->reloadText && player->mayinText);
+        EXPECT_TRUE(player->isGround) << "the soldier starts above solid ground";
+        ASSERT_TRUE(GameMaster::gm);
+        EXPECT_TRUE(GameMaster::gm->cameraShake);
+        EXPECT_TRUE(AudioManager::instance);
+
+        Object* finish = l.world.findByTag("Finish");
+        ASSERT_NE(finish, nullptr);
+        const float start = soldier->transform().position().x, goal = finish->transform().position().x;
+        EXPECT_GT(goal, start + 20);
+
+        // With the camera at its right bound the finish is on screen (16:9, orthographic size = half height).
+        Object* cam = l.world.findByTag("MainCamera");
+        ASSERT_NE(cam, nullptr);
+        auto* follow = cam->get<CameraFollows>();
+        auto* view = cam->get<Camera>();
+        ASSERT_TRUE(follow && view);
+        const float halfWidth = view->orthographicSize * 16 / 9;
+        EXPECT_LT(std::abs(goal - follow->maxXAndY.x), halfWidth);
+        EXPECT_LE(follow->minXAndY.x, start + halfWidth);
+        EXPECT_LT(follow->minXAndY.x, follow->maxXAndY.x);
+    }
+}
+
+TEST(LevelScenes, TheSecondLevelsOpeningHidesTheHudForFiveSecondsThenHandsItBack) {
+    Level l;
+    ASSERT_TRUE(l.world.loadSceneNow("b2"));
+    Object* controller = l.world.findByTag("AnimationController");
+    ASSERT_NE(controller, nullptr);
+    auto* opening = controller->get<AnimationController>();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_TRUE(opening->anim);
+    ASSERT_EQ(opening->ui.size(), AnimationController::kHiddenUi);
+    ASSERT_TRUE(opening->mainCam && opening->animCam && opening->intikamPanel);
+    auto hudShown = [&] {
+        return std::count_if(opening->ui.begin(), opening->ui.end(), [](const Ref<Object>& o) { return o && o->shownSelf(); });
+    };
+
+    l.seconds(1);
+    EXPECT_EQ(hudShown(), 0);
+    EXPECT_EQ(l.world.mainCamera(), opening->animCam->get<Camera>());
+    EXPECT_FALSE(opening->mainCam->shownSelf());
+
+    l.seconds(4.1f);
+    EXPECT_EQ(hudShown(), 7);
+    EXPECT_EQ(l.world.mainCamera(), opening->mainCam->get<Camera>());
+    EXPECT_FALSE(opening->animCam->shownSelf());
+    EXPECT_TRUE(l.errors.empty()) << l.errors.front();
+
+    // The marker stands where the soldier could not have reached in the opening's five seconds.
+    Object* marker = l.world.findByTag("anim");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_GT(marker->transform().position().x - l.world.findByTag("Player")->transform().position().x, 5 * 7.f);
+}
+
+TEST(LevelScenes, ALevelRemovesTheBannerTheMenuPutUp) {
+    Level l;
+    ASSERT_TRUE(l.world.loadSceneNow("Menu"));
+    l.seconds(0.1f);
+    ASSERT_NE(std::find(l.lines.begin(), l.lines.end(), "Banner Oluşturuluyor: Menu"), l.lines.end());
+    EXPECT_TRUE(l.world.findByName("Rewarded"));
+    ASSERT_TRUE(l.world.loadSceneNow("b3"));
+    l.seconds(0.1f);
+    EXPECT_NE(std::find(l.lines.begin(), l.lines.end(), "Banner Yok Ediliyor."), l.lines.end());
+}
+
+}  // namespace
+}  // namespace sidearm
