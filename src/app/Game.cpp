@@ -9,6 +9,7 @@
 #include "engine/Dump.hpp"
 #include "engine/LogSinks.hpp"
 #include "engine/SimulatedAds.hpp"
+#include "platform/Screenshot.hpp"
 #include "engine/SqliteStore.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
@@ -17,6 +18,9 @@
 namespace sidearm {
 
 namespace {
+
+// The picture keeps the canvas's own resolution.
+constexpr int kScreenshotWidth = 1280, kScreenshotHeight = 720;
 
 // The scene is loaded and the platform runs its frames; the World is the caller's.
 int playIn(World& world, const Options& options) {
@@ -33,6 +37,13 @@ int playIn(World& world, const Options& options) {
     run.recordFile = options.recordFile;
     int code = runFrontend(world, run);
 
+    if (!options.screenshotFile.empty()) {
+        std::string error;
+        if (!saveScreenshot(world, options.screenshotFile, kScreenshotWidth, kScreenshotHeight, error)) {
+            world.log().error(error);
+            if (code == kExitDone) code = kExitContent;
+        }
+    }
     // The dump is written even after a faulty input file, so a tool always sees the state it ran into.
     if (!options.dumpFile.empty()) {
         std::string error;

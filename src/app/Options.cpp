@@ -37,7 +37,7 @@ ParsedCommandLine fault(const std::string& what) {
 
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
-           "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--input FILE] [--record FILE] "
+           "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
            "[--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [--help] [--version]";
 }
 
@@ -53,6 +53,7 @@ std::string helpText() {
            "  --seed N           random seed (default 1)\n"
            "  --data-dir DIR     folder of the progress store (default: the per-user data folder)\n"
            "  --dump FILE        write the state of the world as JSON at exit\n"
+           "  --screenshot FILE  save a PNG picture of the last frame at exit (window or not)\n"
            "  --input FILE       play scripted input from a JSON file\n"
            "  --record FILE      write the input played to a JSON file at exit\n"
            "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
@@ -96,7 +97,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--version") {
             if (!flag(o.version)) return fault(name + " takes no value");
         } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
-                   name == "--input" || name == "--record") {
+                   name == "--input" || name == "--record" || name == "--screenshot") {
             auto v = value();
             if (!v || v->empty()) return fault(name + " needs a value");
             if (name == "--scene") {
@@ -111,6 +112,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 o.dumpFile = *v;
             } else if (name == "--input") {
                 o.inputFile = *v;
+            } else if (name == "--screenshot") {
+                o.screenshotFile = *v;
             } else {
                 o.recordFile = *v;
             }

@@ -22,6 +22,7 @@ struct Options {
     std::string dumpFile;          ///< write the world's state as JSON here at exit
     std::string inputFile;         ///< scripted input (JSON)
     std::string recordFile;        ///< write the played input here at exit
+    std::string screenshotFile;    ///< save a PNG picture of the last frame here at exit
     float adDelay = 0.5f;          ///< seconds before the simulated adverts load
     float adShow = 2.0f;           ///< seconds a simulated advert runs
     bool adFailLoad = false;       ///< every simulated advert fails to load
