@@ -67,8 +67,8 @@ TEST(LevelScenes, EveryLevelIsWiredAndItsFinishLiesAheadInView) {
 
         // With the camera at its right bound the finish is on screen (16:9, orthographic size = half height).
         Object* cam = l.world.findByTag("MainCamera");
-        ASSERT_NE(cam, nullptr);
-        auto* follow = cam->get<CameraFollows>();
+        ASSERT_TRUE(cam && cam->parent());
+        auto* follow = cam->parent()->get<CameraFollows>();  // the follow moves the camera's rig
         auto* view = cam->get<Camera>();
         ASSERT_TRUE(follow && view);
         const float halfWidth = view->orthographicSize * 16 / 9;
