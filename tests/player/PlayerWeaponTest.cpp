@@ -162,6 +162,29 @@ TEST_F(PlayerWeapon, ReloadImageEmptiesAtAboutSixtyThreePercent) {
     EXPECT_FLOAT_EQ(rig.reloadImage->fillAmount, 0);
 }
 
+TEST(PlayerReload, LastStepSetsTheImageByWhereTheCountdownLands) {
+    // Landing exactly on 0 divides by zero: the share is negative infinity and the image stays empty.
+    // Landing below 0 turns the share positive and larger than 1: the image is full again.
+    struct Case {
+        float left;
+        int steps;
+        float fill;
+    };
+    for (Case c : {Case{0.02f, 1, 0}, Case{0.04f, 2, 0}, Case{0.03f, 2, 1}}) {
+        SCOPED_TRACE(c.left);
+        SoldierRig fresh;
+        fresh.build();
+        fresh.frames();
+        for (int i = 0; i < 5; ++i) fresh.p->Fire();
+        fresh.p->ReloadGun();
+        fresh.p->reloadtimer = c.left;
+        fresh.reloadImage->fillAmount = 0.5f;
+        fresh.frames(c.steps);
+        EXPECT_FALSE(fresh.p->reloadpress);
+        EXPECT_FLOAT_EQ(fresh.reloadImage->fillAmount, c.fill);
+    }
+}
+
 TEST_F(PlayerWeapon, ReloadSecondsShowRoundedHalfToEven) {
     struct Case {
         float left;
