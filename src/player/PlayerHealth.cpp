@@ -2,6 +2,7 @@
 // the contact that ends the scripted opening.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "ads/Reklaminter.hpp"
@@ -74,9 +75,10 @@ void Player::RegenHealth() {
 
 void Player::DamagePlayer(int damage) {
     if (!stats) return;
-    // In 64 bits, so that a heal past the integer range cannot wrap around to a blow.
+    // In 64 bits, so that a heal past the integer range cannot wrap around to a blow; the record
+    // clamps to 0..maxHealth itself, also when a faulty setting makes the maximum negative.
     const std::int64_t next = static_cast<std::int64_t>(stats->curHealth()) - damage;
-    stats->setCurHealth(static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, stats->maxHealth)));
+    stats->setCurHealth(static_cast<std::int32_t>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
     if (stats->curHealth() >= 1 && audioManager) audioManager->PlaySound(damageSoundName);
     if (statusIndicator) statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
 }

@@ -45,6 +45,13 @@ TEST(LevelCamera, AShakeInEveryLevelEndsWhereTheFollowHasTheView) {
         for (int i = 0; i < 25; ++i) world.frame(kStep);
         EXPECT_EQ(view->object().transform().position(), rig->transform().position());
         EXPECT_EQ(view->object().transform().position(), before);
+
+        // And the view still goes where the soldier goes.
+        Object* soldier = world.findByTag("Player");
+        ASSERT_NE(soldier, nullptr);
+        soldier->transform().setPosition(soldier->transform().position() + Vec3{12, 0, 0});
+        for (int i = 0; i < 50; ++i) world.frame(kStep);
+        EXPECT_GT(view->object().transform().position().x, before.x + 8);
     }
 }
 
