@@ -50,7 +50,9 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
     if (config_.ads) {
         ads_ = config_.ads;
     } else {
-        auto sim = std::make_unique<SimulatedAds>();
+        // Its clock is driven and nothing drives it, so nothing loads: a World run on its own repeats
+        // exactly, whatever the speed of the machine.
+        auto sim = std::make_unique<SimulatedAds>(SimulatedAdsOptions{.drivenClock = true});
         sim->setPoster([this](std::function<void()> f) { post(std::move(f)); });
         ads_ = sim.get();
         ownedAds_ = std::move(sim);

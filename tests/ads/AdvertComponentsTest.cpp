@@ -1,7 +1,9 @@
 // The banner, interstitial and rewarded components against the simulated service in a headless world.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "ads/AdScene.hpp"
 #include "ads/Reklam.hpp"
@@ -289,6 +291,25 @@ TEST(RewardedAds, CallbacksArrivingAfterTheSceneIsGoneDoNothing) {
     s.settle(2);
     EXPECT_EQ(s.world.store().read("cointp"), 0);
     EXPECT_TRUE(s.advertTexts().empty());
+}
+
+TEST(RewardedAds, AWorldsOwnServiceMovesOnlyWhenItsClockIsDriven) {
+    // Scenario tests run levels on a bare World; wall-clock adverts would land on whatever frame the
+    // machine happened to reach.
+    World world;
+    std::vector<std::string> lines;
+    world.log().addSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+    world.startEmptyScene("Menu");
+    world.createObject("ads").add<RewardedAds>();
+    world.runPendingCreation();
+    world.frame(1.0f / 60);  // first frame: initialise
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the default load delay
+    world.frame(1.0f / 60);
+    EXPECT_TRUE(lines.empty());
+
+    static_cast<SimulatedAds&>(world.ads()).advanceTo(1);
+    world.frame(1.0f / 60);
+    EXPECT_EQ(lines, (Lines{"Reklam servisi başlatıldı.", kLoading}));
 }
 
 }  // namespace
