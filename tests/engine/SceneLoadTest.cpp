@@ -6,6 +6,7 @@
 
 #include "engine/Probe.hpp"
 #include "engine/PhysicsWorld.hpp"
+#include "host/Store.hpp"
 #include "support/TestWorld.hpp"
 
 namespace sidearm {
@@ -105,6 +106,44 @@ TEST(SceneLoad, SceneFileOutsideTheListTakesItsStemAsName) {
     EXPECT_EQ(f.t->activeSceneName(), "Two");
     EXPECT_FALSE(f.t->loadSceneFile(test::fixtureContent() + "/scenes/Missing.json"));
     EXPECT_EQ(f.t->activeSceneName(), "Two");
+}
+
+// Commits go into the hook journal, so their places in the frame show.
+class JournalStore final : public Store {
+public:
+    explicit JournalStore(Lines& j) : j_(j) {}
+    std::int32_t read(std::string_view) override { return 0; }
+    void write(std::string_view, std::int32_t) override {}
+    void commit() override { j_.push_back("store:commit"); }
+
+private:
+    Lines& j_;
+};
+
+TEST(SceneLoad, TheStoreCommitsAtEachFrameEndBeforeTheOldSceneGoesAndWhenTheWorldCloses) {
+    Lines j;
+    JournalStore store(j);
+    Probe::shared = &j;
+    {
+        World w({.contentDir = test::fixtureContent(), .store = &store});
+        w.registry().add<Probe>();
+        ASSERT_TRUE(w.loadSceneNow("Two"));
+        j.clear();
+        w.frame(0.02f);
+        EXPECT_EQ(j, (Lines{"two-only:start", "two-only:physics", "two-only:update", "two-only:late",
+                            "store:commit"}));
+
+        // What the old scene wrote is made permanent before it is torn down; what its removal and the
+        // new scene's creation write, by the end of the same frame.
+        ASSERT_TRUE(w.loadScene("Two"));
+        j.clear();
+        w.frame(0.02f);
+        EXPECT_EQ(j, (Lines{"two-only:physics", "two-only:update", "two-only:late", "store:commit",
+                            "two-only:remove", "two-only:create", "store:commit"}));
+        j.clear();
+    }
+    EXPECT_EQ(j, (Lines{"store:commit"})) << "quitting commits without running hooks";
+    Probe::shared = nullptr;
 }
 
 }  // namespace
