@@ -11,6 +11,7 @@
 #include "host/Input.hpp"
 #include "host/Log.hpp"
 #include "host/ParticleEffect.hpp"
+#include "host/SceneEvents.hpp"
 #include "host/SoundChannel.hpp"
 #include "host/Sprite.hpp"
 #include "host/Text.hpp"
@@ -163,8 +164,9 @@ void Button::fields(Fields<Button>& f) {
 }
 
 namespace {
-void runBindings(Button& b, const std::vector<Binding>& bindings) {
-    World& w = worldOf(b);
+// Calls each binding's operation; what and source name who asked, for the warning when one cannot be called.
+void runBindings(const char* what, Component& source, const std::vector<Binding>& bindings) {
+    World& w = worldOf(source);
     const ComponentRegistry& reg = w.registry();
     // Copy: an operation may change the button's own bindings.
     std::vector<Binding> list = bindings;
@@ -180,7 +182,7 @@ void runBindings(Button& b, const std::vector<Binding>& bindings) {
                     break;
                 }
         if (!c || !reg.call(*c, bind.op))
-            w.log().warning("button " + b.object().path() + ": cannot call " + bind.component + "." + bind.op +
+            w.log().warning(std::string(what) + " " + source.object().path() + ": cannot call " + bind.component + "." + bind.op +
                             " on " + target->path());
     }
 }
@@ -190,14 +192,25 @@ void Button::press() {
     if (!interactable || !enabled() || !object().shown()) return;
     held_ = true;
     host().input().setSelected(&object());
-    runBindings(*this, onPress);
+    runBindings("button", *this, onPress);
 }
 
 void Button::release(bool click) {
     if (!held_) return;  // a release without its press is no click
     held_ = false;
-    runBindings(*this, onRelease);
-    if (click) runBindings(*this, onClick);
+    runBindings("button", *this, onRelease);
+    if (click) runBindings("button", *this, onClick);
+}
+
+void SceneEvents::fields(Fields<SceneEvents>& f) {
+    f.setting("delay", &SceneEvents::delay).setting("calls", &SceneEvents::calls);
+}
+
+void SceneEvents::onStart() {
+    if (delay > 0)
+        invoke("calls", delay, [this] { runBindings("scene events", *this, calls); });
+    else
+        runBindings("scene events", *this, calls);
 }
 
 }  // namespace sidearm

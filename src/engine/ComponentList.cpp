@@ -7,6 +7,7 @@
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
 #include "host/Button.hpp"
+#include "host/SceneEvents.hpp"
 #include "host/Camera.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/Image.hpp"
@@ -62,6 +63,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Text>();
     r.add<Image>();
     r.add<Button>();
+    r.add<SceneEvents>();
 
     // Game flow (src/flow)
     r.add<GameMaster>();

@@ -10,6 +10,7 @@
 #include "host/Camera.hpp"
 #include "host/Input.hpp"
 #include "host/ParticleEffect.hpp"
+#include "host/SceneEvents.hpp"
 #include "host/SoundChannel.hpp"
 #include "host/UIRect.hpp"
 #include "support/TestWorld.hpp"
@@ -122,6 +123,24 @@ TEST(Button, PressSelectsTheButtonThenRunsBindingsAndReleaseRunsReleaseThenClick
     t.step();
     b.press();  // the bound object is gone: nothing to call, nothing to crash
     EXPECT_EQ(t->input().selected(), &bo);
+}
+
+TEST(SceneEvents, CallsItsBindingsOnTheFirstFrameOrAfterItsDelayOfGameTime) {
+    for (float delay : {0.f, 0.5f}) {
+        TestWorld t;
+        t->registry().add<Probe>();
+        std::vector<std::string> j;
+        auto& target = t.object("Target");
+        auto& p = test::probe(target, j, "target");
+        auto& events = t.object("Events").add<SceneEvents>();
+        events.delay = delay;
+        events.calls = {{&target, "Probe", "Poke"}, {&target, "Probe", "Poke"}};
+        t.start();
+        t.step();
+        EXPECT_EQ(p.pokes, delay > 0 ? 0 : 2) << "delay " << delay;
+        t.stepFor(delay + 0.1);
+        EXPECT_EQ(p.pokes, 2) << "once only, delay " << delay;
+    }
 }
 
 TEST(SoundChannel, PlaysThroughTheWorldsAudioAndRestartsWhenPlayedAgain) {
