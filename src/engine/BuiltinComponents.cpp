@@ -12,6 +12,7 @@
 #include "host/Log.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/SceneEvents.hpp"
+#include "host/SceneSwitch.hpp"
 #include "host/SoundChannel.hpp"
 #include "host/Sprite.hpp"
 #include "host/Text.hpp"
@@ -212,5 +213,11 @@ void SceneEvents::onStart() {
     else
         runBindings("scene events", *this, calls);
 }
+
+void SceneSwitch::fields(Fields<SceneSwitch>& f) {
+    f.setting("scene", &SceneSwitch::scene).op("Load", &SceneSwitch::Load);
+}
+
+void SceneSwitch::Load() { host().loadScene(scene); }  // the World checks the name against the list
 
 }  // namespace sidearm

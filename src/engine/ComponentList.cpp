@@ -8,6 +8,7 @@
 #include "host/BoxCollider.hpp"
 #include "host/Button.hpp"
 #include "host/SceneEvents.hpp"
+#include "host/SceneSwitch.hpp"
 #include "host/Camera.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/Image.hpp"
@@ -64,6 +65,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Image>();
     r.add<Button>();
     r.add<SceneEvents>();
+    r.add<SceneSwitch>();
 
     // Game flow (src/flow)
     r.add<GameMaster>();

@@ -11,6 +11,7 @@
 #include "host/Input.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/SceneEvents.hpp"
+#include "host/SceneSwitch.hpp"
 #include "host/SoundChannel.hpp"
 #include "host/UIRect.hpp"
 #include "support/TestWorld.hpp"
@@ -141,6 +142,23 @@ TEST(SceneEvents, CallsItsBindingsOnTheFirstFrameOrAfterItsDelayOfGameTime) {
         t.stepFor(delay + 0.1);
         EXPECT_EQ(p.pokes, 2) << "once only, delay " << delay;
     }
+}
+
+TEST(SceneSwitch, LoadsANameOfTheSceneListAtTheEndOfTheFrameAndRefusesAnyOther) {
+    TestWorld t;
+    auto& bad = t.object("Bad").add<SceneSwitch>();
+    bad.scene = "../scenes/b1";  // a path, not a name of the list: nothing is built from it
+    auto& good = t.object("Good").add<SceneSwitch>();
+    good.scene = "b2";
+    t.start();
+    bad.Load();
+    t.step();
+    EXPECT_EQ(t->activeSceneName(), "test");
+    EXPECT_EQ(t.log().count(LogLevel::Error), 1);
+    good.Load();
+    EXPECT_EQ(t->activeSceneName(), "test") << "a load waits for the end of the frame";
+    t.step();
+    EXPECT_EQ(t->activeSceneName(), "b2");
 }
 
 TEST(SoundChannel, PlaysThroughTheWorldsAudioAndRestartsWhenPlayedAgain) {
