@@ -88,6 +88,8 @@ public:
     bool alive(AdHandle ad) const;
     /// Block until no timed work is queued or running (tests and benchmarks with short delays).
     void waitIdle();
+    /// The service's time: the wall clock, or the driven one (what showing().since is measured on).
+    Clock::time_point now() const;
     /// With a driven clock: move the service's time to t seconds from its start and return once every
     /// piece of work due by then has been done and handed over, so the next frame sees all of it.
     void advanceTo(double t);
@@ -101,7 +103,6 @@ private:
     struct Shared;
 
     void schedule(float seconds, std::function<void()> run);
-    Clock::time_point now() const;  // the wall clock, or the driven one
     void workerLoop();
     void load(bool rewarded, std::string_view unitId, std::function<void(AdHandle, const AdError*)> done);
     void show(AdHandle ad, bool rewarded, std::function<void()> onReward);

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <fstream>
 
 #include "engine/SimulatedAds.hpp"
@@ -107,7 +106,7 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
     {
         Renderer art(sdl, world.log());
         art.draw(world);
-        if (auto* ads = dynamic_cast<SimulatedAds*>(&world.ads())) art.drawAdverts(*ads, std::chrono::steady_clock::now());
+        if (auto* ads = dynamic_cast<SimulatedAds*>(&world.ads())) art.drawAdverts(*ads, ads->now());
     }
     for (auto& [cam, size] : cameras) cam->setScreenSize(size);
     const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);

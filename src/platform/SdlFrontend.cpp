@@ -72,7 +72,7 @@ bool SdlFrontend::open() {
     art_ = std::make_unique<Renderer>(renderer_, world_.log());
     world_.setDrawer([this](World& w) {
         art_->draw(w);
-        if (ads_) art_->drawAdverts(*ads_, AdOverlay::Clock::now());
+        if (ads_) art_->drawAdverts(*ads_, ads_->now());
     });
     return true;
 }
