@@ -1,6 +1,5 @@
 #include "platform/FrameDriver.hpp"
 
-#include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Button.hpp"
 #include "host/Camera.hpp"
@@ -56,8 +55,7 @@ void FrameDriver::frame(float realDt, Vec2 screenSize) {
     world_.forEachObject([&](Object& o) {
         if (auto* c = o.get<Camera>()) c->setScreenSize(screenSize);
     });
-    world_.frame(realDt);
-    world_.inputState().endFrame();  // the wheel turns for one frame only
+    world_.frame(realDt);  // its end clears the wheel, which turns for one frame only
     clock_ += realDt;
     ++frames_;
 }
