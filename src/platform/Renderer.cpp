@@ -32,24 +32,26 @@ SDL_Color toSdl(Color c) {
 Color shade(Color c, float f, float alpha = 1) { return {c.r * f, c.g * f, c.b * f, c.a * alpha}; }
 
 // The outline of a shape in its own unit square (-0.5..0.5 each way); triangles point up.
-std::vector<Vec2> unitShape(const std::string& shape) {
-    std::vector<Vec2> pts;
-    if (shape == "circle") {
+// Built once: every sprite and widget asks for one each frame.
+const std::vector<Vec2>& unitShape(const std::string& shape) {
+    static const std::vector<Vec2> circle = [] {
         constexpr int kSegments = 28;
+        std::vector<Vec2> pts;
         for (int i = 0; i < kSegments; ++i) {
             const float a = 2 * kPi * static_cast<float>(i) / kSegments;
             pts.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
         }
-    } else if (shape == "triangle" || shape == "arrowUp") {
-        pts = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
-    } else if (shape == "arrowLeft") {
-        pts = {{-0.5f, 0}, {0.5f, -0.5f}, {0.5f, 0.5f}};
-    } else if (shape == "arrowRight") {
-        pts = {{0.5f, 0}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
-    } else {
-        pts = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    }
-    return pts;
+        return pts;
+    }();
+    static const std::vector<Vec2> triangle{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
+    static const std::vector<Vec2> arrowLeft{{-0.5f, 0}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    static const std::vector<Vec2> arrowRight{{0.5f, 0}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+    static const std::vector<Vec2> box{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    if (shape == "circle") return circle;
+    if (shape == "triangle" || shape == "arrowUp") return triangle;
+    if (shape == "arrowLeft") return arrowLeft;
+    if (shape == "arrowRight") return arrowRight;
+    return box;
 }
 
 // Keep the part of a convex polygon left of x = limit (a horizontal fill from the left).
