@@ -1,7 +1,5 @@
 #include "app/Game.hpp"
 
-#include <SDL.h>
-
 #include <memory>
 
 #include "app/Options.hpp"
@@ -9,11 +7,12 @@
 #include "engine/Dump.hpp"
 #include "engine/LogSinks.hpp"
 #include "engine/SimulatedAds.hpp"
-#include "platform/Screenshot.hpp"
 #include "engine/SqliteStore.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
 #include "platform/Frontend.hpp"
+#include "platform/Screenshot.hpp"
+#include "platform/UserDataFolder.hpp"
 
 namespace sidearm {
 
@@ -59,13 +58,9 @@ int playIn(World& world, const Options& options) {
 
 std::string dataFolder(const Options& options, Log& log) {
     if (!options.dataDir.empty()) return options.dataDir;
-    char* pref = SDL_GetPrefPath("sidearm", "Sidearm");
-    if (!pref) {
-        log.error(std::string("no per-user data folder (") + SDL_GetError() + "); give one with --data-dir");
-        return {};
-    }
-    std::string folder = pref;
-    SDL_free(pref);
+    std::string error;
+    std::string folder = userDataFolder(error);
+    if (folder.empty()) log.error("no per-user data folder (" + error + "); give one with --data-dir");
     return folder;
 }
 
