@@ -12,7 +12,9 @@ namespace sidearm {
 /// Holds animation flags and numbers; the renderer shows some of them (a running stride, a fallen figure).
 class Animator final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Animator";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Animator>& f);
 
     /// Set a flag.

@@ -10,7 +10,9 @@ namespace sidearm {
 /// Static, kinematic or dynamic rigid body; the engine keeps it and the transform in step both ways.
 class Body final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Body";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Body>& f);
 
     std::string type = "dynamic";  ///< "static", "kinematic" or "dynamic"

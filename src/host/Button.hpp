@@ -12,7 +12,9 @@ namespace sidearm {
 /// Calls its bindings when pressed, released and clicked (released over itself).
 class Button final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Button";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Button>& f);
 
     bool interactable = true;           ///< selectable; a button that is not ignores presses

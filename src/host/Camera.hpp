@@ -8,7 +8,9 @@ namespace sidearm {
 /// Looks at the world from its object's position; orthographic size is half the view height.
 class Camera final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Camera";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Camera>& f);
 
     float orthographicSize = 5;         ///< half the visible height, in world units

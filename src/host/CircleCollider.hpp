@@ -8,7 +8,9 @@ namespace sidearm {
 /// A circle shape.
 class CircleCollider final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "CircleCollider";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<CircleCollider>& f);
 
     float radius = 0.5f;   ///< in world units, before the object's scale

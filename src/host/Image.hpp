@@ -10,7 +10,9 @@ namespace sidearm {
 /// Fills the object's UIRect with a colour; fillAmount 0..1 shows part of it.
 class Image final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Image";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Image>& f);
 
     Color color{1, 1, 1, 1};           ///< fill colour

@@ -8,7 +8,9 @@ namespace sidearm {
 /// Plays a short burst of particles; looping effects play until stopped.
 class ParticleEffect final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "ParticleEffect";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<ParticleEffect>& f);
 
     Color color{1, 0.8f, 0.2f, 1};  ///< particle colour

@@ -11,7 +11,9 @@ namespace sidearm {
 /// Calls its bindings once, delay seconds of game time after its first frame.
 class SceneEvents final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "SceneEvents";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SceneEvents>& f);
 
     float delay = 0;                ///< seconds of game time after the first frame

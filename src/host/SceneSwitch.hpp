@@ -10,7 +10,9 @@ namespace sidearm {
 /// Loads a scene of the scene list when its Load operation is called (names outside the list are refused).
 class SceneSwitch final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "SceneSwitch";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SceneSwitch>& f);
 
     std::string scene;  ///< a name of the scene list ("b1")

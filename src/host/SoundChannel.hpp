@@ -10,7 +10,9 @@ namespace sidearm {
 /// Plays one clip (content/sounds/NAME.wav) through the platform's audio.
 class SoundChannel final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "SoundChannel";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SoundChannel>& f);
 
     std::string clip;     ///< clip name; empty plays silence

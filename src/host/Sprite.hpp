@@ -10,7 +10,9 @@ namespace sidearm {
 /// A flat shape drawn at the object's transform.
 class Sprite final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Sprite";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Sprite>& f);
 
     std::string shape = "box";  ///< "box", "circle", "triangle" or "stripes"

@@ -10,7 +10,9 @@ namespace sidearm {
 /// Shows a line of text inside the object's UIRect.
 class Text final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "Text";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Text>& f);
 
     std::string text;             ///< what is shown

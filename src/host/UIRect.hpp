@@ -8,7 +8,9 @@ namespace sidearm {
 /// Places a UI element: anchored to a point of its parent rectangle (or the canvas), offset in canvas pixels.
 class UIRect final : public Component {
 public:
+    /// The kind as scene files name it.
     static constexpr const char* kName = "UIRect";
+    /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<UIRect>& f);
 
     /// The canvas's fixed logical resolution; it is letterboxed to any window.
