@@ -63,7 +63,7 @@ std::string helpText() {
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
-           "exit codes: 0 done, 2 bad usage, 3 bad content (scene or input file, data folder, store)\n";
+           "exit codes: 0 done, 1 no window could open, 2 bad usage, 3 bad content (scene or input file, data folder, store)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
