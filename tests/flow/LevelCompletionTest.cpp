@@ -1,0 +1,63 @@
+// Every level can be finished by a player: a recorded run of each (tests/fixtures/levels/bN-input.json,
+// the format of `sidearm --input`) is replayed headless through the platform's frame driver, walking
+// and jumping the soldier to the finish without dying.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.hpp"
+#include "engine/World.hpp"
+#include "flow/GameMaster.hpp"
+#include "flow/LevelCatalogue.hpp"
+#include "host/Store.hpp"
+#include "platform/FrameDriver.hpp"
+#include "player/PlayerStats.hpp"
+
+namespace sidearm {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;  // the headless default, which the runs were recorded at
+constexpr double kLongestRun = 40;   // seconds; the longest recorded run takes under 30
+
+TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string scene = levelSceneName(n);
+        SCOPED_TRACE(scene);
+        PlayerStats::instance = nullptr;
+        GameMaster::gm = nullptr;
+        AudioManager::instance = nullptr;
+        World world;
+        std::vector<std::string> errors;
+        world.log().addSink([&](LogLevel l, std::string_view t) {
+            if (l == LogLevel::Error) errors.emplace_back(t);
+        });
+        ASSERT_TRUE(world.loadSceneNow(scene));
+        RunOptions options;
+        options.headless = true;
+        options.inputFile = std::string(SIDEARM_FIXTURES_DIR) + "/levels/" + scene + "-input.json";
+        FrameDriver driver(world, options);
+        ASSERT_EQ(driver.prepare(), 0) << (errors.empty() ? "" : errors.front());
+
+        Object* hud = world.findByTag("GM");
+        ASSERT_NE(hud, nullptr);
+        Object* win = hud->findChild("WinPanel");
+        Object* end = hud->findChild("EndGamePanel");
+        Object* death = hud->findChild("DeathPanel");
+        ASSERT_TRUE(win && end && death);
+
+        bool died = false;
+        while (world.store().read(kWinKey) == 0 && driver.clock() < kLongestRun) {
+            driver.frame(kFrame, {1280, 720});
+            died = died || death->shownSelf();
+        }
+        EXPECT_EQ(world.store().read(kWinKey), n) << "not finished after " << driver.clock() << " s";
+        EXPECT_FALSE(died) << "the soldier died on the way";
+        EXPECT_EQ(win->shownSelf(), n < kLevelCount);
+        EXPECT_EQ(end->shownSelf(), n == kLevelCount);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+}  // namespace
+}  // namespace sidearm
