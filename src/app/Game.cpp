@@ -36,21 +36,18 @@ int playIn(World& world, const Options& options) {
     run.recordFile = options.recordFile;
     int code = runFrontend(world, run);
 
-    if (!options.screenshotFile.empty()) {
+    // What the run leaves behind is written even after a faulty input file, so a tool always sees
+    // the state it ran into; a file that cannot be written turns a clean run into bad content.
+    auto leave = [&](const std::string& path, auto write) {
         std::string error;
-        if (!saveScreenshot(world, options.screenshotFile, kScreenshotWidth, kScreenshotHeight, error)) {
-            world.log().error(error);
-            if (code == kExitDone) code = kExitContent;
-        }
-    }
-    // The dump is written even after a faulty input file, so a tool always sees the state it ran into.
-    if (!options.dumpFile.empty()) {
-        std::string error;
-        if (!writeDump(world, options.dumpFile, error)) {
-            world.log().error(error);
-            if (code == kExitDone) code = kExitContent;
-        }
-    }
+        if (path.empty() || write(path, error)) return;
+        world.log().error(error);
+        if (code == kExitDone) code = kExitContent;
+    };
+    leave(options.screenshotFile, [&](const std::string& path, std::string& error) {
+        return saveScreenshot(world, path, kScreenshotWidth, kScreenshotHeight, error);
+    });
+    leave(options.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(world, path, error); });
     return code;
 }
 
