@@ -497,7 +497,8 @@ struct PhysicsWorld::Impl {
             const auto& comps = o.components();
             bool any = false;
             for (auto& c : comps) {
-                const auto& t = typeid(*c);
+                const Component& each = *c;
+                const auto& t = typeid(each);
                 if ((t == typeid(Body) && !static_cast<Body&>(*c).native_) || (isCollider(*c) && !nativeOf(*c))) {
                     any = true;
                     break;
