@@ -1,5 +1,8 @@
-// The one list of component kinds that scene files, buttons and the dump know.
+// The one list of component kinds that scene files, buttons and the dump know; the game hands it to
+// each World it makes (WorldConfig::registerComponents), so the engine never includes a game header.
 // Adding a component: include its header in its folder's group and add one r.add<X>() line there.
+#include "app/ComponentList.hpp"
+
 #include "engine/ComponentRegistry.hpp"
 
 // Built-ins (src/host)
