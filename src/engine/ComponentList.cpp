@@ -25,6 +25,8 @@
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
+#include "player/PlatformerCharacter2D.hpp"
+#include "player/PlatformerPatrol.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
@@ -37,8 +39,11 @@
 
 // Camera and scenery (src/scenery)
 #include "scenery/AnimationController.hpp"
+#include "scenery/BackgroundAnim.hpp"
+#include "scenery/Camera2DFollow.hpp"
 #include "scenery/CameraFollows.hpp"
 #include "scenery/CameraShake.hpp"
+#include "scenery/Parallaxing.hpp"
 
 // Audio (src/audio)
 #include "audio/AudioManager.hpp"
@@ -77,6 +82,8 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<StatusIndicator>();
     r.add<Player>();
     r.add<ArmRotation>();
+    r.add<PlatformerCharacter2D>();
+    r.add<PlatformerPatrol>();
 
     // Enemies, hazards and pickups (src/enemies)
     r.add<Bullet>();
@@ -88,6 +95,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<CameraFollows>();
     r.add<CameraShake>();
     r.add<AnimationController>();
+    r.add<Camera2DFollow>();
+    r.add<Parallaxing>();
+    r.add<BackgroundAnim>();
 
     // Audio (src/audio)
     r.add<AudioManager>();
