@@ -11,6 +11,7 @@
 #include "host/SceneSwitch.hpp"
 #include "host/Camera.hpp"
 #include "host/CircleCollider.hpp"
+#include "host/PolygonCollider.hpp"
 #include "host/Image.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/SoundChannel.hpp"
@@ -60,6 +61,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Body>();
     r.add<BoxCollider>();
     r.add<CircleCollider>();
+    r.add<PolygonCollider>();
     r.add<Camera>();
     r.add<Sprite>();
     r.add<Animator>();

@@ -1,5 +1,5 @@
 #pragma once
-// World queries of the 2D physics; bodies and colliders are components (Body, BoxCollider, CircleCollider).
+// World queries of the 2D physics; bodies and colliders are components (Body and the Collider kinds).
 #include <cstdint>
 
 #include "host/Math.hpp"
