@@ -33,7 +33,7 @@ Color shade(Color c, float f, float alpha = 1) { return {c.r * f, c.g * f, c.b *
 
 // The outline of a shape in its own unit square (-0.5..0.5 each way); triangles point up.
 // Built once: every sprite and widget asks for one each frame.
-const std::vector<Vec2>& unitShape(const std::string& shape) {
+const std::vector<Vec2>& unitShape(ImageShape shape) {
     static const std::vector<Vec2> circle = [] {
         constexpr int kSegments = 28;
         std::vector<Vec2> pts;
@@ -47,11 +47,25 @@ const std::vector<Vec2>& unitShape(const std::string& shape) {
     static const std::vector<Vec2> arrowLeft{{-0.5f, 0}, {0.5f, -0.5f}, {0.5f, 0.5f}};
     static const std::vector<Vec2> arrowRight{{0.5f, 0}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
     static const std::vector<Vec2> box{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    if (shape == "circle") return circle;
-    if (shape == "triangle" || shape == "arrowUp") return triangle;
-    if (shape == "arrowLeft") return arrowLeft;
-    if (shape == "arrowRight") return arrowRight;
+    switch (shape) {
+        case ImageShape::Circle: return circle;
+        case ImageShape::ArrowUp: return triangle;
+        case ImageShape::ArrowLeft: return arrowLeft;
+        case ImageShape::ArrowRight: return arrowRight;
+        case ImageShape::Box: break;
+    }
     return box;
+}
+
+// A sprite's outline; stripes are banded over a box.
+const std::vector<Vec2>& unitShape(SpriteShape shape) {
+    switch (shape) {
+        case SpriteShape::Circle: return unitShape(ImageShape::Circle);
+        case SpriteShape::Triangle: return unitShape(ImageShape::ArrowUp);
+        case SpriteShape::Box:
+        case SpriteShape::Stripes: break;
+    }
+    return unitShape(ImageShape::Box);
 }
 
 // Keep the part of a convex polygon left of x = limit (a horizontal fill from the left).
@@ -207,9 +221,9 @@ void Renderer::drawSprite(const Camera& cam, const SpriteItem& item) {
         for (Vec2 u : unit) out.push_back(toScreen(u));
         return out;
     };
-    const auto body = poly(unitShape(s.shape == "stripes" ? "box" : s.shape));
+    const auto body = poly(unitShape(s.shape));
     fill(body, s.color);
-    if (s.shape == "stripes") {
+    if (s.shape == SpriteShape::Stripes) {
         // Eight bands across the box, slid by the texture offset (the scrolling backgrounds move it).
         constexpr int kBands = 8;
         const float shift = s.textureOffset.x - std::floor(s.textureOffset.x);
@@ -268,7 +282,7 @@ void Renderer::drawUi(const Object& o, const Letterbox& box) {
                 shape.push_back({b.min.x + (u.x + 0.5f) * b.size.x, b.min.y + (u.y + 0.5f) * b.size.y});
             const float amount = std::clamp(img->fillAmount, 0.f, 1.f);
             std::vector<Vec2> part = amount >= 1 ? shape
-                                     : img->fill == "radial" ? radialPart(shape, amount)
+                                     : img->fill == ImageFill::Radial ? radialPart(shape, amount)
                                                              : clipRight(shape, b.min.x + amount * b.size.x);
             if (amount > 0 && part.size() >= 3) {
                 std::vector<SDL_FPoint> pts;
@@ -320,15 +334,15 @@ const Renderer::TextTexture* Renderer::textTexture(const std::string& text, int 
     return &texts_.emplace(key, entry).first->second;
 }
 
-void Renderer::drawText(const std::string& text, int fontSize, Color color, const std::string& align, SDL_FRect rect,
+void Renderer::drawText(const std::string& text, int fontSize, Color color, TextAlign align, SDL_FRect rect,
                         const Letterbox& box) {
     const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(fontSize) * box.scale())));
     const TextTexture* t = textTexture(text, pixels);
     if (!t) return;
     const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
     float x = rect.x + (rect.w - w) / 2;
-    if (align == "left") x = rect.x;
-    if (align == "right") x = rect.x + rect.w - w;
+    if (align == TextAlign::Left) x = rect.x;
+    if (align == TextAlign::Right) x = rect.x + rect.w - w;
     const float y = rect.y + (rect.h - h) / 2;
     const SDL_Color c = toSdl(color);
     // A soft dark shadow keeps light text readable over bright art.
@@ -374,8 +388,8 @@ void Renderer::drawAdverts(const SimulatedAds& ads, std::chrono::steady_clock::t
         const float tag = 56 * l.scale, pad = 10 * l.scale;
         const AdOverlay::Box badge{{l.banner.min.x + pad, l.banner.min.y + pad}, {tag, l.banner.size.y - 2 * pad}};
         panel(badge, {0.96f, 0.71f, 0.16f, 1});
-        drawText("AD", 22, {0.15f, 0.12f, 0.08f, 1}, "center", rect(badge), box);
-        drawText("Advert", 30, {0.18f, 0.2f, 0.26f, 1}, "center", rect(l.banner), box);
+        drawText("AD", 22, {0.15f, 0.12f, 0.08f, 1}, TextAlign::Center, rect(badge), box);
+        drawText("Advert", 30, {0.18f, 0.2f, 0.26f, 1}, TextAlign::Center, rect(l.banner), box);
     }
 
     const auto card = AdOverlay::card(ads, now);
@@ -383,12 +397,12 @@ void Renderer::drawAdverts(const SimulatedAds& ads, std::chrono::steady_clock::t
     fill({{0, 0}, {screen.x, 0}, {screen.x, h}, {0, h}}, {0, 0, 0, 0.7f});  // the game shows dimly behind
     panel(l.card, {0.14f, 0.16f, 0.21f, 1});
     const AdOverlay::Box titleRow{{l.card.min.x, l.card.min.y + l.card.size.y - 120 * l.scale}, {l.card.size.x, 90 * l.scale}};
-    drawText(card->title, 46, {1, 1, 1, 1}, "center", rect(inset(titleRow, 80, 80)), box);
+    drawText(card->title, 46, {1, 1, 1, 1}, TextAlign::Center, rect(inset(titleRow, 80, 80)), box);
     const AdOverlay::Box unitRow{{l.card.min.x, titleRow.min.y - 70 * l.scale}, {l.card.size.x, 50 * l.scale}};
-    if (!card->unitId.empty()) drawText(card->unitId, 22, {0.55f, 0.58f, 0.66f, 1}, "center", rect(unitRow), box);
+    if (!card->unitId.empty()) drawText(card->unitId, 22, {0.55f, 0.58f, 0.66f, 1}, TextAlign::Center, rect(unitRow), box);
     const AdOverlay::Box statusRow{{l.card.min.x, l.progress.min.y + l.progress.size.y + 30 * l.scale}, {l.card.size.x, 70 * l.scale}};
     const Color statusColor = card->rewarded && card->earned ? Color{0.45f, 0.9f, 0.45f, 1} : Color{0.82f, 0.85f, 0.9f, 1};
-    drawText(card->status, 30, statusColor, "center", rect(statusRow), box);
+    drawText(card->status, 30, statusColor, TextAlign::Center, rect(statusRow), box);
 
     panel(l.progress, {0.28f, 0.3f, 0.36f, 1});
     if (card->progress > 0) {
@@ -403,11 +417,11 @@ void Renderer::drawAdverts(const SimulatedAds& ads, std::chrono::steady_clock::t
     // The close button: a light disc with the mark.
     std::vector<SDL_FPoint> disc;
     const Vec2 c = l.close.centre();
-    for (Vec2 u : unitShape("circle"))
+    for (Vec2 u : unitShape(ImageShape::Circle))
         disc.push_back({c.x + u.x * l.close.size.x, h - (c.y + u.y * l.close.size.y)});
     fill(disc, {0.88f, 0.89f, 0.92f, 1});
     outline(disc, {0.4f, 0.42f, 0.48f, 1});
-    drawText(AdOverlay::kCloseMark, 40, {0.12f, 0.13f, 0.17f, 1}, "center", rect(l.close), box);
+    drawText(AdOverlay::kCloseMark, 40, {0.12f, 0.13f, 0.17f, 1}, TextAlign::Center, rect(l.close), box);
 }
 
 }  // namespace sidearm

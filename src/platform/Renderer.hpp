@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Math.hpp"
+#include "host/Text.hpp"
 
 namespace sidearm {
 
@@ -61,7 +62,7 @@ private:
     void drawSprite(const Camera& cam, const SpriteItem& item);
     void drawEffect(const Camera& cam, const ParticleEffect& e, double time);
     void drawUi(const Object& o, const Letterbox& box);
-    void drawText(const std::string& text, int fontSize, Color color, const std::string& align,
+    void drawText(const std::string& text, int fontSize, Color color, TextAlign align,
                   SDL_FRect rect, const Letterbox& box);
     TTF_Font* font(int pixels);
     const TextTexture* textTexture(const std::string& text, int pixels);
