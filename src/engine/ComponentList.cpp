@@ -31,9 +31,13 @@
 
 // Enemies, hazards and pickups (src/enemies)
 #include "enemies/Bullet.hpp"
+#include "enemies/EnemySolider.hpp"
 #include "enemies/Lazer.hpp"
 #include "enemies/Mayin.hpp"
+#include "enemies/WarPlane.hpp"
+#include "enemies/WarPlaneBomb.hpp"
 #include "enemies/eBullet.hpp"
+#include "enemies/goldbox.hpp"
 
 // Camera and scenery (src/scenery)
 #include "scenery/AnimationController.hpp"
@@ -83,6 +87,10 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<eBullet>();
     r.add<Lazer>();
     r.add<Mayin>();
+    r.add<EnemySolider>();
+    r.add<WarPlane>();
+    r.add<WarPlaneBomb>();
+    r.add<goldbox>();
 
     // Camera and scenery (src/scenery)
     r.add<CameraFollows>();
