@@ -17,6 +17,7 @@
 #include "platform/InputMapper.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/SdlPainter.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 namespace {
@@ -52,7 +53,7 @@ struct AdWindow {
     }
     ~AdWindow() { ads.setPoster({}); }
     static WorldConfig config(SimulatedAds& ads) {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         return c;
     }
