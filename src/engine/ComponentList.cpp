@@ -11,6 +11,7 @@
 #include "host/SceneSwitch.hpp"
 #include "host/Camera.hpp"
 #include "host/CircleCollider.hpp"
+#include "host/PolygonCollider.hpp"
 #include "host/Image.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/SoundChannel.hpp"
@@ -28,6 +29,8 @@
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
+#include "player/PlatformerCharacter2D.hpp"
+#include "player/PlatformerPatrol.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
@@ -40,8 +43,11 @@
 
 // Camera and scenery (src/scenery)
 #include "scenery/AnimationController.hpp"
+#include "scenery/BackgroundAnim.hpp"
+#include "scenery/Camera2DFollow.hpp"
 #include "scenery/CameraFollows.hpp"
 #include "scenery/CameraShake.hpp"
+#include "scenery/Parallaxing.hpp"
 
 // Audio (src/audio)
 #include "audio/AudioManager.hpp"
@@ -58,6 +64,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Body>();
     r.add<BoxCollider>();
     r.add<CircleCollider>();
+    r.add<PolygonCollider>();
     r.add<Camera>();
     r.add<Sprite>();
     r.add<Animator>();
@@ -83,6 +90,8 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<StatusIndicator>();
     r.add<Player>();
     r.add<ArmRotation>();
+    r.add<PlatformerCharacter2D>();
+    r.add<PlatformerPatrol>();
 
     // Enemies, hazards and pickups (src/enemies)
     r.add<Bullet>();
@@ -94,6 +103,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<CameraFollows>();
     r.add<CameraShake>();
     r.add<AnimationController>();
+    r.add<Camera2DFollow>();
+    r.add<Parallaxing>();
+    r.add<BackgroundAnim>();
 
     // Audio (src/audio)
     r.add<AudioManager>();

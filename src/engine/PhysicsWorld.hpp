@@ -18,7 +18,7 @@ public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
-    bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) override;
+    bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, const Object* ignore = nullptr) override;
     Vec2 gravity() const override;
     /// Set the scene's gravity.
     void setGravity(Vec2 g);

@@ -1,5 +1,6 @@
 #pragma once
-// A 2D physics body on an object; its colliders are BoxCollider and CircleCollider on the same object.
+// A 2D physics body on an object; its colliders (BoxCollider, CircleCollider, PolygonCollider) sit on the
+// same object or on children without a body of their own.
 #include <string>
 
 #include "host/Component.hpp"
