@@ -15,11 +15,12 @@
 #include "host/Log.hpp"
 #include "host/Store.hpp"
 #include "host/Text.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 
 struct MenuRig {
-    World world;
+    World world{sidearm::test::gameConfig()};
     std::vector<std::pair<LogLevel, std::string>> lines;
     Menu* menu = nullptr;
     Object* grid = nullptr;
