@@ -178,7 +178,7 @@ void runBindings(const char* what, Component& source, const std::vector<Binding>
         Component* c = nullptr;
         if (kind)
             for (auto& owned : target->components())
-                if (std::type_index(typeid(*owned)) == kind->type) {
+                if (const Component& each = *owned; std::type_index(typeid(each)) == kind->type) {
                     c = owned.get();
                     break;
                 }

@@ -644,7 +644,7 @@ struct PhysicsWorld::Impl {
 
     class CircleQuery final : public b2QueryCallback {
     public:
-        CircleQuery(b2Vec2 c, float r, std::uint32_t mask) : mask_(mask) {
+        CircleQuery(b2Vec2 c, float r, std::uint32_t mask, const Object* ignore) : mask_(mask), ignore_(ignore) {
             circle_.m_p = c;
             circle_.m_radius = r;
         }
@@ -655,6 +655,7 @@ struct PhysicsWorld::Impl {
             // Read the switches now: a collider turned off this frame must not be found.
             if (!rec->collider->enabled() || !rec->carrier->shown()) return true;
             if (!bodyOn(rec->body->comp, rec->body->handle)) return true;
+            if (ignore_ && rec->body->object == ignore_) return true;
             int layer = rec->carrier->layer();
             if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return true;
             b2Transform id;
@@ -670,6 +671,7 @@ struct PhysicsWorld::Impl {
     private:
         b2CircleShape circle_;
         std::uint32_t mask_;
+        const Object* ignore_;
     };
 };
 
@@ -680,10 +682,10 @@ PhysicsWorld::~PhysicsWorld() {
     impl_->b2->SetContactListener(nullptr);
 }
 
-bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) {
+bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, const Object* ignore) {
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(radius) || radius < 0) return false;
     if (layerMask == 0) return false;
-    Impl::CircleQuery q(b2Vec2(center.x, center.y), radius, layerMask);
+    Impl::CircleQuery q(b2Vec2(center.x, center.y), radius, layerMask, ignore);
     b2AABB box;
     box.lowerBound.Set(center.x - radius, center.y - radius);
     box.upperBound.Set(center.x + radius, center.y + radius);

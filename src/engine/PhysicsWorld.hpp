@@ -19,7 +19,7 @@ public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
-    bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) override;
+    bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, const Object* ignore = nullptr) override;
     Vec2 gravity() const override;
     int layerNamed(std::string_view name) const override;
     /// Which layers meet which (the World gives it the content's matrix before any scene).

@@ -29,6 +29,8 @@ using Tag = FieldType::Tag;
 
 namespace {
 
+struct Member;
+
 /// A setting's value, converted from JSON and ready to store into the field.
 struct Value {
     std::int32_t i = 0;
@@ -38,7 +40,14 @@ struct Value {
     std::string op;    // Binding operation
     int ref = -1;      // ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
     std::vector<Value> items;                                  // Array
-    std::vector<std::pair<const FieldInfo*, Value>> members;  // Record
+    std::vector<Member> members;  // Record
+};
+
+// A named struct rather than std::pair: a pair holding the still incomplete Value is rejected by
+// some standard libraries, a vector of a declared struct is not.
+struct Member {
+    const FieldInfo* field;
+    Value value;
 };
 
 struct Setting {
@@ -534,7 +543,7 @@ private:
                     Value member;
                     std::string why = convert(m, *f->type, label + "." + std::string(m.key), member);
                     if (!why.empty()) return why;
-                    v.members.emplace_back(f, std::move(member));
+                    v.members.push_back({f, std::move(member)});
                 }
                 return {};
             }
@@ -592,7 +601,7 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
             for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base);
             break;
         case Tag::Record:
-            for (auto& [f, m] : v.members) store(m, *f->type, f->address(field), objects, base);
+            for (const Member& m : v.members) store(m.value, *m.field->type, m.field->address(field), objects, base);
             break;
         case Tag::Binding: *static_cast<Binding*>(field) = Binding{target(v.ref), v.text, v.op}; break;
     }

@@ -37,7 +37,7 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
     if (config_.contentDir.empty()) config_.contentDir = SIDEARM_CONTENT_DIR;
     random_.seed(config_.seed);
     registry_ = std::make_unique<ComponentRegistry>();
-    registerAllComponents(*registry_);
+    if (config_.registerComponents) config_.registerComponents(*registry_);
     input_ = std::make_unique<InputState>();
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scheduler_ = std::make_unique<Scheduler>();

@@ -17,9 +17,7 @@ std::unique_ptr<AudioOut> makeAudio(bool headless) {
     return std::make_unique<RecordingAudio>();
 }
 
-std::string checkInputFile(const std::string& path) {
-    ComponentRegistry registry;
-    registerAllComponents(registry);
+std::string checkInputFile(const std::string& path, const ComponentRegistry& registry) {
     std::string error;
     ScriptedInput::load(path, registry, error);
     return error;

@@ -7,6 +7,7 @@ namespace sidearm {
 
 class World;
 class AudioOut;
+class ComponentRegistry;
 
 /// How a run goes.
 struct RunOptions {
@@ -22,8 +23,8 @@ struct RunOptions {
 std::unique_ptr<AudioOut> makeAudio(bool headless);
 
 /// Check a scripted input file before the run; empty when sound, else one line naming the file,
-/// the event's index and what is wrong.
-std::string checkInputFile(const std::string& path);
+/// the event's index and what is wrong. Calls name kinds and operations of registry.
+std::string checkInputFile(const std::string& path, const ComponentRegistry& registry);
 
 /// Run until the limits of options, the window closes or a component quits; returns the exit code
 /// (0 done, 1 the platform failed: no window could open, 3 bad content such as a faulty input file).

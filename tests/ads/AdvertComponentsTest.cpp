@@ -13,6 +13,7 @@
 #include "host/Store.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -296,7 +297,7 @@ TEST(RewardedAds, CallbacksArrivingAfterTheSceneIsGoneDoNothing) {
 TEST(RewardedAds, AWorldsOwnServiceMovesOnlyWhenItsClockIsDriven) {
     // Scenario tests run levels on a bare World; wall-clock adverts would land on whatever frame the
     // machine happened to reach.
-    World world;
+    World world{sidearm::test::gameConfig()};
     std::vector<std::string> lines;
     world.log().addSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
     world.startEmptyScene("Menu");

@@ -14,6 +14,7 @@
 #include "host/Camera.hpp"
 #include "platform/InputMapper.hpp"
 #include "platform/Renderer.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 namespace {
@@ -49,7 +50,7 @@ struct AdWindow {
     }
     ~AdWindow() { ads.setPoster({}); }
     static WorldConfig config(SimulatedAds& ads) {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         return c;
     }
