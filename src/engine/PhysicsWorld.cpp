@@ -319,6 +319,36 @@ struct PhysicsWorld::Impl {
         def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
+        wakeOverlapping(*f.fixture);
+    }
+
+    // Box2D updates a contact only while one of its bodies is awake, so a fixture that appears (built,
+    // switched on, its object shown, its layer changed) where a body sleeps would never report it: a
+    // soldier standing still at a laser that switches on. Wake both sides of every overlap it can meet.
+    void wakeOverlapping(b2Fixture& f) {
+        b2Body& own = *f.GetBody();
+        if (!own.IsEnabled()) return;
+        class Waker final : public b2QueryCallback {
+        public:
+            explicit Waker(b2Fixture& f) : f_(f) {}
+            bool ReportFixture(b2Fixture* g) override {
+                b2Body& own = *f_.GetBody();
+                b2Body& other = *g->GetBody();
+                if (&other == &own || (own.IsAwake() && other.IsAwake())) return true;
+                if (own.GetType() != b2_dynamicBody && other.GetType() != b2_dynamicBody) return true;
+                if (!filter_.ShouldCollide(&f_, g)) return true;
+                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform()))
+                    return true;
+                if (!own.IsAwake()) own.SetAwake(true);
+                if (!other.IsAwake()) other.SetAwake(true);
+                return true;
+            }
+
+        private:
+            b2Fixture& f_;
+            b2ContactFilter filter_;
+        } waker(f);
+        b2->QueryAABB(&waker, f.GetAABB(0));
     }
 
     // Corners scaled, turned and moved into the body's frame, as their convex hull; false when the hull has
@@ -462,8 +492,10 @@ struct PhysicsWorld::Impl {
         if (want != r.enabled) {
             r.enabled = want;
             r.body->SetEnabled(want);
-            if (!want)
-                for (auto& f : r.fixtures) dropPairsOf(f.get());
+            for (auto& f : r.fixtures) {
+                if (!want) dropPairsOf(f.get());
+                else if (f->fixture) wakeOverlapping(*f->fixture);
+            }
         }
         if (r.comp) applySettings(r);
 
@@ -517,6 +549,7 @@ struct PhysicsWorld::Impl {
             if (f.fixture && f.carrier->layer() != f.layer) {
                 f.layer = f.carrier->layer();
                 f.fixture->SetFilterData(filterOf(f.layer));
+                wakeOverlapping(*f.fixture);
             }
             if (wantF && !f.fixture) createFixture(f);
             else if (!wantF && f.fixture) destroyFixture(f);
