@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CollisionMatrix.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/Collider.hpp"
@@ -95,6 +96,7 @@ struct PhysicsWorld::Impl {
         unsigned carrierVersion = 0;
         Vec2 place{};
         float turn = 0;
+        int layer = 0;  // the carrier's layer its filter was made for
     };
 
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
@@ -160,6 +162,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
     std::unordered_map<const Object*, BodyRec*> bodyOf;
+    CollisionMatrix matrix;
     std::vector<Report> begins;   // of the current step
     std::vector<Pair> touching;   // trigger pairs touching now, in the order they began
 
@@ -311,12 +314,41 @@ struct PhysicsWorld::Impl {
         def.isSensor = p.trigger;
         def.friction = std::max(0.0f, finiteOr(p.friction, 0));
         def.density = std::max(0.0f, finiteOr(p.density, 0));
-        // Box2D's categories are 16 bits; every layer collides with every other, so the bit only has to be
-        // non-zero. Queries test the object's layer itself, all 32 of them.
-        def.filter.categoryBits = static_cast<std::uint16_t>(1u << (f.carrier->layer() & 15));
-        def.filter.maskBits = 0xFFFF;
+        // The collision matrix decides who meets whom; queries test the object's layer itself, all 32.
+        f.layer = f.carrier->layer();
+        def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
+        wakeOverlapping(*f.fixture);
+    }
+
+    // Box2D updates a contact only while one of its bodies is awake, so a fixture that appears (built,
+    // switched on, its object shown, its layer changed) where a body sleeps would never report it: a
+    // soldier standing still at a laser that switches on. Wake both sides of every overlap it can meet.
+    void wakeOverlapping(b2Fixture& f) {
+        b2Body& own = *f.GetBody();
+        if (!own.IsEnabled()) return;
+        class Waker final : public b2QueryCallback {
+        public:
+            explicit Waker(b2Fixture& f) : f_(f) {}
+            bool ReportFixture(b2Fixture* g) override {
+                b2Body& own = *f_.GetBody();
+                b2Body& other = *g->GetBody();
+                if (&other == &own || (own.IsAwake() && other.IsAwake())) return true;
+                if (own.GetType() != b2_dynamicBody && other.GetType() != b2_dynamicBody) return true;
+                if (!filter_.ShouldCollide(&f_, g)) return true;
+                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform()))
+                    return true;
+                if (!own.IsAwake()) own.SetAwake(true);
+                if (!other.IsAwake()) other.SetAwake(true);
+                return true;
+            }
+
+        private:
+            b2Fixture& f_;
+            b2ContactFilter filter_;
+        } waker(f);
+        b2->QueryAABB(&waker, f.GetAABB(0));
     }
 
     // Corners scaled, turned and moved into the body's frame, as their convex hull; false when the hull has
@@ -352,6 +384,13 @@ struct PhysicsWorld::Impl {
             if (b2DistanceSquared(hull[i], hull[(i + 1) % hull.size()]) < 4 * kMinExtent * kMinExtent) return false;
         shape.Set(hull.data(), static_cast<int>(hull.size()));
         return true;
+    }
+
+    b2Filter filterOf(int layer) const {
+        b2Filter filter;
+        filter.categoryBits = CollisionMatrix::category(layer);
+        filter.maskBits = matrix.mask(layer);
+        return filter;
     }
 
     void destroyFixture(FixtureRec& f) {
@@ -453,8 +492,10 @@ struct PhysicsWorld::Impl {
         if (want != r.enabled) {
             r.enabled = want;
             r.body->SetEnabled(want);
-            if (!want)
-                for (auto& f : r.fixtures) dropPairsOf(f.get());
+            for (auto& f : r.fixtures) {
+                if (!want) dropPairsOf(f.get());
+                else if (f->fixture) wakeOverlapping(*f->fixture);
+            }
         }
         if (r.comp) applySettings(r);
 
@@ -505,6 +546,11 @@ struct PhysicsWorld::Impl {
                 f.scale = f.carrier->transform().lossyScale();
             }
             bool wantF = wantsFixture(f);
+            if (f.fixture && f.carrier->layer() != f.layer) {
+                f.layer = f.carrier->layer();
+                f.fixture->SetFilterData(filterOf(f.layer));
+                wakeOverlapping(*f.fixture);
+            }
             if (wantF && !f.fixture) createFixture(f);
             else if (!wantF && f.fixture) destroyFixture(f);
             ++i;
@@ -681,6 +727,13 @@ bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerM
 }
 
 Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+int PhysicsWorld::layerNamed(std::string_view name) const { return impl_->matrix.layerOf(name); }
+
+void PhysicsWorld::setMatrix(const CollisionMatrix& m) {
+    // Fixtures built from now on follow it; the World sets it once, before any scene.
+    impl_->matrix = m;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
     impl_->gravity = g;
