@@ -8,7 +8,7 @@ class Host;
 
 /// One read of the settings; the defaults until the player first changes one.
 struct GameSettings {
-    static constexpr std::int32_t kDefaultMusic = 80, kDefaultEffects = 100;
+    static constexpr std::int32_t kDefaultMusic = 100, kDefaultEffects = 100;
 
     std::int32_t musicVolume = kDefaultMusic;      ///< percent, 0..100
     std::int32_t effectsVolume = kDefaultEffects;  ///< percent, 0..100

@@ -61,9 +61,11 @@ struct Rig {
 TEST(Settings, AFreshStoreHasTheDefaultsAndEveryChangeIsKeptAndHeardAtOnce) {
     Rig r;
     r.start();
-    EXPECT_EQ(r.shown(), "80% 100% On");
-    EXPECT_FLOAT_EQ(r.volume("Music"), 0.4f);
+    EXPECT_EQ(r.shown(), "100% 100% On");
+    EXPECT_FLOAT_EQ(r.volume("Music"), 0.5f);
 
+    r.panel->MusicDown();
+    r.panel->MusicDown();
     r.panel->MusicDown();
     EXPECT_EQ(r.shown(), "70% 100% On");
     EXPECT_FLOAT_EQ(r.volume("Music"), 0.35f) << "the music playing now follows";
