@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ComponentList.hpp"
 #include "app/Options.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/ContentFolder.hpp"
@@ -175,6 +176,7 @@ int runGame(const Options& options) {
     config.store = store.get();
     config.audio = audio.get();
     config.ads = &ads;
+    config.registerComponents = registerAllComponents;
     int code = kExitDone;
     {
         World world(config);

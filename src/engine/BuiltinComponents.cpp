@@ -50,7 +50,8 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("offset", &Sprite::offset)
         .setting("color", &Sprite::color)
         .setting("order", &Sprite::order)
-        .setting("textureOffset", &Sprite::textureOffset);
+        .setting("textureOffset", &Sprite::textureOffset)
+        .setting("bobWith", &Sprite::bobWith);
 }
 
 void Animator::fields(Fields<Animator>&) {}
@@ -178,7 +179,7 @@ void runBindings(const char* what, Component& source, const std::vector<Binding>
         Component* c = nullptr;
         if (kind)
             for (auto& owned : target->components())
-                if (std::type_index(typeid(*owned)) == kind->type) {
+                if (const Component& each = *owned; std::type_index(typeid(each)) == kind->type) {
                     c = owned.get();
                     break;
                 }

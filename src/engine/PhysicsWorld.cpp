@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/CollisionMatrix.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
-#include "host/BoxCollider.hpp"
-#include "host/CircleCollider.hpp"
+#include "host/Collider.hpp"
 #include "host/Component.hpp"
 #include "host/Object.hpp"
 
@@ -28,50 +27,55 @@ constexpr float kMinExtent = 0.005f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2BodyType bodyTypeOf(const std::string& t) {
-    if (t == "static") return b2_staticBody;
-    if (t == "kinematic") return b2_kinematicBody;
-    return b2_dynamicBody;  // the default, also for unknown names (the loader reports those)
+b2BodyType bodyTypeOf(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
 }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-bool isCollider(const Component& c) {
-    const auto& t = typeid(c);
-    return t == typeid(BoxCollider) || t == typeid(CircleCollider);
-}
-
 // Where a collider's shape sits and what it is, as last given to Box2D; a change rebuilds the fixture.
 struct ShapeParams {
-    bool circle = false;
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
     Vec2 size{};
     float radius = 0;
+    std::vector<Vec2> points;
     Vec2 offset{};
     bool trigger = false;
     float friction = 0;
     float density = 0;
-    friend bool operator==(const ShapeParams&, const ShapeParams&) = default;
 };
 
-ShapeParams paramsOf(const Component& c) {
+ShapeParams paramsOf(const Collider& c) {
+    ColliderShape s = c.shape();
     ShapeParams p;
-    if (typeid(c) == typeid(BoxCollider)) {
-        const auto& b = static_cast<const BoxCollider&>(c);
-        p.size = b.size;
-        p.offset = b.offset;
-        p.trigger = b.trigger;
-        p.friction = b.friction;
-        p.density = b.density;
-    } else {
-        const auto& s = static_cast<const CircleCollider&>(c);
-        p.circle = true;
-        p.radius = s.radius;
-        p.offset = s.offset;
-        p.trigger = s.trigger;
-        p.friction = s.friction;
-        p.density = s.density;
-    }
+    p.kind = s.kind;
+    p.size = s.size;
+    p.radius = s.radius;
+    if (s.points) p.points = *s.points;
+    p.offset = c.offset;
+    p.trigger = c.trigger;
+    p.friction = c.friction;
+    p.density = c.density;
     return p;
+}
+
+// Compared in place, so an unchanged polygon costs no copy of its corners.
+bool sameParams(const Collider& c, const ShapeParams& p) {
+    ColliderShape s = c.shape();
+    if (s.kind != p.kind || c.offset != p.offset || c.trigger != p.trigger || c.friction != p.friction ||
+        c.density != p.density)
+        return false;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: return s.size == p.size;
+        case ColliderShape::Kind::Circle: return s.radius == p.radius;
+        case ColliderShape::Kind::Polygon: return s.points && *s.points == p.points;
+    }
+    return false;
 }
 
 }  // namespace
@@ -79,14 +83,11 @@ ShapeParams paramsOf(const Component& c) {
 struct PhysicsWorld::Impl {
     struct BodyRec;
 
-    static void*& nativeOf(Component& c) {
-        if (typeid(c) == typeid(BoxCollider)) return static_cast<BoxCollider&>(c).native_;
-        return static_cast<CircleCollider&>(c).native_;
-    }
+    static void*& nativeOf(Collider& c) { return c.native_; }
 
     // One collider component as a Box2D fixture; fixture is null while the collider is switched off.
     struct FixtureRec {
-        Component* collider = nullptr;
+        Collider* collider = nullptr;
         Object* carrier = nullptr;  // the object that carries the collider (and gets its contacts)
         Handle carrierHandle{};
         BodyRec* body = nullptr;
@@ -98,6 +99,7 @@ struct PhysicsWorld::Impl {
         unsigned carrierVersion = 0;
         Vec2 place{};
         float turn = 0;
+        int layer = 0;  // the carrier's layer its filter was made for
     };
 
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
@@ -115,7 +117,7 @@ struct PhysicsWorld::Impl {
         Vec2 bodyPos{};
         unsigned version = 0;
         // Body settings as last applied.
-        std::string type;
+        BodyType type = BodyType::Dynamic;
         float gravityScale = 1;
         bool fixedRotation = true;
         float linearDamping = 0;
@@ -163,6 +165,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
     std::unordered_map<const Object*, BodyRec*> bodyOf;
+    CollisionMatrix matrix;
     std::vector<Report> begins;   // of the current step
     std::vector<Pair> touching;   // trigger pairs touching now, in the order they began
 
@@ -291,28 +294,106 @@ struct PhysicsWorld::Impl {
         Vec2 off{p.offset.x * sx, p.offset.y * sy};
         b2Vec2 centre(at.x + off.x * cs - off.y * sn, at.y + off.x * sn + off.y * cs);
 
-        b2PolygonShape box;
+        b2PolygonShape polygon;
         b2CircleShape circle;
         b2FixtureDef def;
-        if (p.circle) {
-            circle.m_p = centre;
-            circle.m_radius = std::max(kMinExtent, finiteOr(std::fabs(p.radius) * std::max(sx, sy), 0));
-            def.shape = &circle;
-        } else {
-            float hx = std::max(kMinExtent, finiteOr(std::fabs(p.size.x) * sx * 0.5f, 0));
-            float hy = std::max(kMinExtent, finiteOr(std::fabs(p.size.y) * sy * 0.5f, 0));
-            box.SetAsBox(hx, hy, centre, turn);
-            def.shape = &box;
+        def.shape = &polygon;
+        switch (p.kind) {
+            case ColliderShape::Kind::Circle:
+                circle.m_p = centre;
+                circle.m_radius = std::max(kMinExtent, finiteOr(std::fabs(p.radius) * std::max(sx, sy), 0));
+                def.shape = &circle;
+                break;
+            case ColliderShape::Kind::Polygon:
+                if (makePolygon(polygon, p.points, sx, sy, centre, turn)) break;
+                [[fallthrough]];  // no area: the smallest box stands in
+            case ColliderShape::Kind::Box: {
+                float hx = std::max(kMinExtent, finiteOr(std::fabs(p.size.x) * sx * 0.5f, 0));
+                float hy = std::max(kMinExtent, finiteOr(std::fabs(p.size.y) * sy * 0.5f, 0));
+                polygon.SetAsBox(hx, hy, centre, turn);
+                break;
+            }
         }
         def.isSensor = p.trigger;
         def.friction = std::max(0.0f, finiteOr(p.friction, 0));
         def.density = std::max(0.0f, finiteOr(p.density, 0));
-        // Box2D's categories are 16 bits; every layer collides with every other, so the bit only has to be
-        // non-zero. Queries test the object's layer itself, all 32 of them.
-        def.filter.categoryBits = static_cast<std::uint16_t>(1u << (f.carrier->layer() & 15));
-        def.filter.maskBits = 0xFFFF;
+        // The collision matrix decides who meets whom; queries test the object's layer itself, all 32.
+        f.layer = f.carrier->layer();
+        def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
+        wakeOverlapping(*f.fixture);
+    }
+
+    // Box2D updates a contact only while one of its bodies is awake, so a fixture that appears (built,
+    // switched on, its object shown, its layer changed) where a body sleeps would never report it: a
+    // soldier standing still at a laser that switches on. Wake both sides of every overlap it can meet.
+    void wakeOverlapping(b2Fixture& f) {
+        b2Body& own = *f.GetBody();
+        if (!own.IsEnabled()) return;
+        class Waker final : public b2QueryCallback {
+        public:
+            explicit Waker(b2Fixture& f) : f_(f) {}
+            bool ReportFixture(b2Fixture* g) override {
+                b2Body& own = *f_.GetBody();
+                b2Body& other = *g->GetBody();
+                if (&other == &own || (own.IsAwake() && other.IsAwake())) return true;
+                if (own.GetType() != b2_dynamicBody && other.GetType() != b2_dynamicBody) return true;
+                if (!filter_.ShouldCollide(&f_, g)) return true;
+                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform()))
+                    return true;
+                if (!own.IsAwake()) own.SetAwake(true);
+                if (!other.IsAwake()) other.SetAwake(true);
+                return true;
+            }
+
+        private:
+            b2Fixture& f_;
+            b2ContactFilter filter_;
+        } waker(f);
+        b2->QueryAABB(&waker, f.GetAABB(0));
+    }
+
+    // Corners scaled, turned and moved into the body's frame, as their convex hull; false when the hull has
+    // (next to) no area, which Box2D cannot take.
+    static bool makePolygon(b2PolygonShape& shape, const std::vector<Vec2>& points, float sx, float sy, b2Vec2 centre,
+                            float turn) {
+        if (points.size() < 3 || points.size() > b2_maxPolygonVertices) return false;
+        float cs = std::cos(turn), sn = std::sin(turn);
+        std::vector<b2Vec2> v;
+        for (const Vec2& q : points) {
+            float x = finiteOr(q.x * sx, 0), y = finiteOr(q.y * sy, 0);
+            v.emplace_back(centre.x + x * cs - y * sn, centre.y + x * sn + y * cs);
+        }
+        // Monotone chain: the hull counter-clockwise, collinear corners dropped.
+        std::sort(v.begin(), v.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        auto cross = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+        std::vector<b2Vec2> hull(2 * v.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], v[i]) <= 0) --k;
+            hull[k++] = v[i];
+        }
+        for (std::size_t i = v.size() - 1, t = k + 1; i-- > 0;) {
+            while (k >= t && cross(hull[k - 2], hull[k - 1], v[i]) <= 0) --k;
+            hull[k++] = v[i];
+        }
+        hull.resize(k > 0 ? k - 1 : 0);
+        if (hull.size() < 3) return false;
+        float area = 0;
+        for (std::size_t i = 0; i < hull.size(); ++i) area += b2Cross(hull[i], hull[(i + 1) % hull.size()]);
+        if (!(area * 0.5f > 4 * kMinExtent * kMinExtent)) return false;
+        for (std::size_t i = 0; i < hull.size(); ++i)  // corners Box2D would weld together
+            if (b2DistanceSquared(hull[i], hull[(i + 1) % hull.size()]) < 4 * kMinExtent * kMinExtent) return false;
+        shape.Set(hull.data(), static_cast<int>(hull.size()));
+        return true;
+    }
+
+    b2Filter filterOf(int layer) const {
+        b2Filter filter;
+        filter.categoryBits = CollisionMatrix::category(layer);
+        filter.maskBits = matrix.mask(layer);
+        return filter;
     }
 
     void destroyFixture(FixtureRec& f) {
@@ -328,7 +409,7 @@ struct PhysicsWorld::Impl {
 
     bool wantsFixture(const FixtureRec& f) const { return f.collider->enabled() && f.carrier->shown(); }
 
-    void buildCollider(Object& carrier, Component& c) {
+    void buildCollider(Object& carrier, Collider& c) {
         BodyRec& body = bodyFor(carrier);
         auto f = std::make_unique<FixtureRec>();
         f->collider = &c;
@@ -414,8 +495,10 @@ struct PhysicsWorld::Impl {
         if (want != r.enabled) {
             r.enabled = want;
             r.body->SetEnabled(want);
-            if (!want)
-                for (auto& f : r.fixtures) dropPairsOf(f.get());
+            for (auto& f : r.fixtures) {
+                if (!want) dropPairsOf(f.get());
+                else if (f->fixture) wakeOverlapping(*f->fixture);
+            }
         }
         if (r.comp) applySettings(r);
 
@@ -442,7 +525,7 @@ struct PhysicsWorld::Impl {
                 dropFixtureRec(f, false);
                 continue;
             }
-            bool rebuild = paramsOf(*f.collider) != f.params;
+            bool rebuild = !sameParams(*f.collider, f.params);
             if (&o != f.carrier && f.carrier->parent() != f.carrierParent) {
                 dropFixtureRec(f, true);  // re-parented: the next scan finds it the right body
                 continue;
@@ -466,6 +549,11 @@ struct PhysicsWorld::Impl {
                 f.scale = f.carrier->transform().lossyScale();
             }
             bool wantF = wantsFixture(f);
+            if (f.fixture && f.carrier->layer() != f.layer) {
+                f.layer = f.carrier->layer();
+                f.fixture->SetFilterData(filterOf(f.layer));
+                wakeOverlapping(*f.fixture);
+            }
             if (wantF && !f.fixture) createFixture(f);
             else if (!wantF && f.fixture) destroyFixture(f);
             ++i;
@@ -497,18 +585,14 @@ struct PhysicsWorld::Impl {
             const auto& comps = o.components();
             bool any = false;
             for (auto& c : comps) {
-                const auto& t = typeid(*c);
-                if ((t == typeid(Body) && !static_cast<Body&>(*c).native_) || (isCollider(*c) && !nativeOf(*c))) {
-                    any = true;
-                    break;
-                }
+                if (auto* b = dynamic_cast<Body*>(c.get()); b && !b->native_) any = true;
+                else if (auto* k = dynamic_cast<Collider*>(c.get()); k && !k->native_) any = true;
+                if (any) break;
             }
             if (!any || !o.shown()) return;
             if (Body* b = o.get<Body>(); b && !b->native_) makeBody(o, b);
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                Component& c = *comps[i];
-                if (isCollider(c) && !nativeOf(c)) buildCollider(o, c);
-            }
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && !c->native_) buildCollider(o, *c);
         });
     }
 
@@ -596,7 +680,7 @@ struct PhysicsWorld::Impl {
 
     class CircleQuery final : public b2QueryCallback {
     public:
-        CircleQuery(b2Vec2 c, float r, std::uint32_t mask) : mask_(mask) {
+        CircleQuery(b2Vec2 c, float r, std::uint32_t mask, const Object* ignore) : mask_(mask), ignore_(ignore) {
             circle_.m_p = c;
             circle_.m_radius = r;
         }
@@ -607,6 +691,7 @@ struct PhysicsWorld::Impl {
             // Read the switches now: a collider turned off this frame must not be found.
             if (!rec->collider->enabled() || !rec->carrier->shown()) return true;
             if (!bodyOn(rec->body->comp, rec->body->handle)) return true;
+            if (ignore_ && rec->body->object == ignore_) return true;
             int layer = rec->carrier->layer();
             if (layer < 0 || layer > 31 || !(mask_ & (1u << layer))) return true;
             b2Transform id;
@@ -622,6 +707,7 @@ struct PhysicsWorld::Impl {
     private:
         b2CircleShape circle_;
         std::uint32_t mask_;
+        const Object* ignore_;
     };
 };
 
@@ -632,10 +718,10 @@ PhysicsWorld::~PhysicsWorld() {
     impl_->b2->SetContactListener(nullptr);
 }
 
-bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask) {
+bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, const Object* ignore) {
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(radius) || radius < 0) return false;
     if (layerMask == 0) return false;
-    Impl::CircleQuery q(b2Vec2(center.x, center.y), radius, layerMask);
+    Impl::CircleQuery q(b2Vec2(center.x, center.y), radius, layerMask, ignore);
     b2AABB box;
     box.lowerBound.Set(center.x - radius, center.y - radius);
     box.upperBound.Set(center.x + radius, center.y + radius);
@@ -644,6 +730,13 @@ bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerM
 }
 
 Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+int PhysicsWorld::layerNamed(std::string_view name) const { return impl_->matrix.layerOf(name); }
+
+void PhysicsWorld::setMatrix(const CollisionMatrix& m) {
+    // Fixtures built from now on follow it; the World sets it once, before any scene.
+    impl_->matrix = m;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
     impl_->gravity = g;
@@ -680,9 +773,10 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::objectRemoved(Object& o) {
     Impl& m = *impl_;
-    for (auto& c : o.components()) {
-        if (!isCollider(*c) || !Impl::nativeOf(*c)) continue;
-        auto* f = static_cast<Impl::FixtureRec*>(Impl::nativeOf(*c));
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || !c->native_) continue;
+        auto* f = static_cast<Impl::FixtureRec*>(c->native_);
         if (f->body->object != &o) m.dropFixtureRec(*f, true);
     }
     auto it = m.bodyOf.find(&o);

@@ -11,6 +11,7 @@
 #include "host/BoxCollider.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/ParticleEffect.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr float kFrame = 0.02f;
 
 struct LaserRig {
-    World w;
+    World w{sidearm::test::gameConfig()};
     BoxCollider* area;
     ParticleEffect* beam;
     Lazer* laser;
@@ -26,7 +27,7 @@ struct LaserRig {
         w.startEmptyScene("t");
         Object& o = w.createObject("Laser");
         o.setTag("lazer");
-        o.add<Body>().type = "static";
+        o.add<Body>().type = BodyType::Static;
         area = &o.add<BoxCollider>();
         area->trigger = true;
         beam = &o.add<ParticleEffect>();
@@ -100,7 +101,7 @@ TEST(Lazer, PauseHoldsTheCycle) {
 }
 
 struct MineRig {
-    World w;
+    World w{sidearm::test::gameConfig()};
     Object* mine;
     Object* blast;
     CircleCollider* circle;
@@ -108,7 +109,7 @@ struct MineRig {
         w.startEmptyScene("t");
         mine = &w.createObject("Mine");
         mine->setTag("mayin");
-        mine->add<Body>().type = "static";
+        mine->add<Body>().type = BodyType::Static;
         mine->add<BoxCollider>().size = {0.6f, 0.3f};
         circle = &mine->add<CircleCollider>();
         circle->trigger = true;
@@ -186,13 +187,13 @@ TEST(Mayin, AnEnemyWalkingIntoTheMineDetonatesIt) {
 }
 
 TEST(Mayin, TheTemplatesBlastOpensWhenAnEnemyRunsIntoIt) {
-    World w;
+    World w{sidearm::test::gameConfig()};
     w.startEmptyScene("t");
     w.physicsWorld().setGravity({0, -30});
     Object& ground = w.createObject("Ground");
     ground.setTag("Ground");
     ground.transform().setPosition({0, -1, 0});
-    ground.add<Body>().type = "static";
+    ground.add<Body>().type = BodyType::Static;
     ground.add<BoxCollider>().size = {30, 1};
     Object& enemy = w.createObject("Soldier");
     enemy.setTag("Enemy");
