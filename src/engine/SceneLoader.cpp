@@ -493,6 +493,14 @@ private:
                 if (!j.isString()) return expected(t.name);
                 v.text = j.text;
                 return {};
+            case Tag::Choice:
+                if (j.isString())
+                    for (std::size_t i = 0; i < t.choices.size(); ++i)
+                        if (t.choices[i] == j.text) {
+                            v.i = static_cast<std::int32_t>(i);
+                            return {};
+                        }
+                return expected(t.name);
             case Tag::Vec2:
                 if (!readVec(doc_, j, 2, v.f)) return expected(t.name);
                 return {};
@@ -590,6 +598,7 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
         case Tag::Float: *static_cast<float*>(field) = v.f[0]; break;
         case Tag::Bool: *static_cast<bool*>(field) = v.b; break;
         case Tag::Text: *static_cast<std::string*>(field) = v.text; break;
+        case Tag::Choice: t.writeChoice(field, v.i); break;
         case Tag::Vec2: *static_cast<Vec2*>(field) = {v.f[0], v.f[1]}; break;
         case Tag::Vec3: *static_cast<Vec3*>(field) = {v.f[0], v.f[1], v.f[2]}; break;
         case Tag::Color: *static_cast<Color*>(field) = {v.f[0], v.f[1], v.f[2], v.f[3]}; break;
