@@ -23,9 +23,12 @@
 #include "host/UIRect.hpp"
 
 // Game flow (src/flow)
+#include "flow/Countdown.hpp"
 #include "flow/GameMaster.hpp"
+#include "flow/Menu.hpp"
 #include "flow/PanelSwitch.hpp"
 #include "flow/Restarter.hpp"
+#include "flow/Upgrade.hpp"
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
@@ -85,6 +88,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<GameMaster>();
     r.add<PanelSwitch>();
     r.add<Restarter>();
+    r.add<Menu>();
+    r.add<Upgrade>();
+    r.add<Countdown>();
 
     // Player (src/player)
     r.add<PlayerStats>();

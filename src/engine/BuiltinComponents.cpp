@@ -50,7 +50,8 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("offset", &Sprite::offset)
         .setting("color", &Sprite::color)
         .setting("order", &Sprite::order)
-        .setting("textureOffset", &Sprite::textureOffset);
+        .setting("textureOffset", &Sprite::textureOffset)
+        .setting("bobWith", &Sprite::bobWith);
 }
 
 void Animator::fields(Fields<Animator>&) {}

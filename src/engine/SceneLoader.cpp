@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/CollisionMatrix.hpp"
 #include "engine/ComponentRegistry.hpp"
 #include "engine/JsonDoc.hpp"
 #include "engine/World.hpp"
@@ -182,6 +183,17 @@ struct Loader {
     std::vector<std::string> checking;  // templates being checked now, to catch one that contains itself
     std::vector<std::string> scenes;
     bool scenesRead = false;
+    CollisionMatrix layers;
+    std::string layersError;  // a faulty layers file fails every check
+    bool layersRead = false;
+
+    const CollisionMatrix& matrix() {
+        if (!layersRead) {
+            layersRead = true;
+            layers.read(contentDir + "/layers.json", layersError);
+        }
+        return layers;
+    }
 
     std::string templatePath(std::string_view name) const { return contentDir + "/templates/" + std::string(name) + ".json"; }
     // The checked template, or null with error set ("unknown template" or the template's own fault).
@@ -321,9 +333,14 @@ private:
             if (!v.isString()) return fail(at(path) + "\"tag\": expected text, got " + got(v));
             n.tag = v.text;
         } else if (k == "layer") {
-            if (v.kind != JsonDoc::Kind::Int || v.integer < 0 || v.integer > 31)
+            if (v.isString()) {
+                n.layer = loader_.matrix().layerOf(v.text);
+                if (n.layer < 0) return fail(at(path) + "\"layer\": unknown layer " + inQuotes(v.text) + " (see layers.json)");
+            } else if (v.kind != JsonDoc::Kind::Int || v.integer < 0 || v.integer > 31) {
                 return fail(at(path) + "\"layer\": expected integer 0..31, got " + got(v));
-            n.layer = static_cast<int>(v.integer);
+            } else {
+                n.layer = static_cast<int>(v.integer);
+            }
         } else if (k == "shown") {
             if (!v.isBool()) return fail(at(path) + "\"shown\": expected boolean, got " + got(v));
             n.shown = v.boolean;
@@ -594,6 +611,11 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
 std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, const std::string& file,
                                                               bool isTemplate, const std::string& templateName,
                                                               std::string& error) {
+    matrix();
+    if (!layersError.empty()) {
+        error = layersError;
+        return nullptr;
+    }
     JsonDoc doc;
     if (!parseDoc(text, file, doc, error)) return nullptr;
     auto out = std::make_shared<ParsedScene>();
@@ -756,6 +778,12 @@ const std::vector<std::string>& SceneLoader::sceneList() {
         impl_->scenes.emplace_back(n.text);
     }
     return impl_->scenes;
+}
+
+const CollisionMatrix& SceneLoader::layers(std::string& error) {
+    const CollisionMatrix& m = impl_->matrix();
+    error = impl_->layersError;
+    return m;
 }
 
 std::string SceneLoader::scenePath(const std::string& name) {

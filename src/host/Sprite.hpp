@@ -21,6 +21,7 @@ public:
     Color color{};              ///< fill colour
     int order = 0;              ///< higher draws later (on top)
     Vec2 textureOffset{};       ///< scrolls a patterned shape ("stripes")
+    std::string bobWith;        ///< an Animator flag ("run"): while the nearest Animator at or above holds it, the sprite bobs
 };
 
 }  // namespace sidearm

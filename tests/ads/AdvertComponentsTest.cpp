@@ -137,7 +137,7 @@ RewardedAds& readyRewarded(AdScene& s, const std::string& scene, const std::stri
     return r;
 }
 
-TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceReadAtTheRequest) {
+TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceAtRewardTime) {
     AdScene s;
     auto& r = readyRewarded(s, "Menu");
     ASSERT_NE(r._rewardedAd, 0u);
@@ -146,10 +146,10 @@ TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceReadAtTheRequest) {
 
     s.world.store().write("cointp", 40);
     r.Clickonrewardshow();
-    s.world.store().write("cointp", 70);  // credited elsewhere while the advert runs: overwritten
+    s.world.store().write("cointp", 70);  // credited elsewhere while the advert runs: kept
     s.settle();
-    EXPECT_EQ(s.world.store().read("cointp"), 140);
-    EXPECT_EQ(r.cointp, 140);
+    EXPECT_EQ(s.world.store().read("cointp"), 170);
+    EXPECT_EQ(r.cointp, 170);
     EXPECT_EQ(s.advertTexts(), (Lines{kPaid, kClosed, kLoading}));
     EXPECT_EQ(s.count(kPaid, LogLevel::Info), 1);
 
