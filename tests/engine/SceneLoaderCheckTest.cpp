@@ -172,7 +172,7 @@ TEST_F(SceneCheck, RefusesObjectsNestedBeyondReason) {
 TEST_F(SceneCheck, UnreadableFileIsNamed) {
     std::string error;
     EXPECT_FALSE(loader.check(kContent + "/none.json", error));
-    EXPECT_EQ(error, kContent + "/none.json: cannot read the file");
+    EXPECT_EQ(error, kContent + "/none.json: cannot be read (no such file)");
 }
 
 TEST_F(SceneCheck, SceneListWithAPathInItIsRefusedWhole) {
