@@ -50,7 +50,10 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("offset", &Sprite::offset)
         .setting("color", &Sprite::color)
         .setting("order", &Sprite::order)
-        .setting("textureOffset", &Sprite::textureOffset);
+        .setting("textureOffset", &Sprite::textureOffset)
+        .setting("sheet", &Sprite::sheet)
+        .setting("tile", &Sprite::tile)
+        .setting("flipX", &Sprite::flipX);
 }
 
 void Animator::fields(Fields<Animator>&) {}

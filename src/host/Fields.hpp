@@ -17,6 +17,7 @@
 #include "host/Math.hpp"
 #include "host/Object.hpp"
 #include "host/Ref.hpp"
+#include "host/SpriteSheet.hpp"
 #include "host/Template.hpp"
 
 namespace sidearm {
@@ -38,7 +39,7 @@ struct Binding {
 /// The type of a field, as the loader and the dump see it.
 struct FieldType {
     /// The kinds of value a field can hold.
-    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Array, Record, Binding };
+    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Sheet, Array, Record, Binding };
     Tag tag;
     /// ComponentRef: the registered name of the component kind.
     const char* componentKind = nullptr;
@@ -133,6 +134,7 @@ FieldType makeFieldType() {
     else if constexpr (std::is_same_v<M, Vec3>) return {.tag = T::Vec3, .name = "3D vector [x, y, z]"};
     else if constexpr (std::is_same_v<M, Color>) return {.tag = T::Color, .name = "colour [r, g, b, a] or \"#rrggbb\""};
     else if constexpr (std::is_same_v<M, TemplateRef>) return {.tag = T::Template, .name = "template name"};
+    else if constexpr (std::is_same_v<M, SheetRef>) return {.tag = T::Sheet, .name = "sprite sheet name"};
     else if constexpr (std::is_same_v<M, Binding>) return {.tag = T::Binding, .name = "binding {object, component, op}"};
     else if constexpr (std::is_same_v<M, Ref<Object>>) return {.tag = T::ObjectRef, .name = "object path"};
     else if constexpr (IsRef<M>::value) {
