@@ -16,6 +16,7 @@
 #include "host/Fields.hpp"
 #include "host/Object.hpp"
 #include "host/Physics.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
@@ -49,7 +50,7 @@ float gridX(int i) { return static_cast<float>(i % 40) * kSpacing; }
 float gridY(int i) { return static_cast<float>(i / 40) * kSpacing; }
 
 void BM_WorldFrame(benchmark::State& state) {
-    World w;
+    World w{sidearm::test::gameConfig()};
     w.startEmptyScene("bench");
     Object& player = w.createObject("Player");
     player.setTag("Player");

@@ -6,13 +6,14 @@
 #include "engine/World.hpp"
 #include "host/Object.hpp"
 #include "player/Player.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
 using namespace sidearm;
 
 void BM_TestLevelFrame(benchmark::State& state) {
-    World world;
+    World world{sidearm::test::gameConfig()};
     world.loadSceneNow("b1");
     Player* player = world.findByName("Player")->get<Player>();
     for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);  // past the first frame's one-off work

@@ -12,6 +12,7 @@
 #include "engine/LoaderProbes.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/World.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ const std::string& scenePath() {
 }
 
 void BM_LoadScene1000(benchmark::State& state) {
-    sidearm::World world;
+    sidearm::World world{sidearm::test::gameConfig()};
     sidearm::probes::registerProbes(world.registry());
     const std::string& path = scenePath();
     for (auto _ : state) {
@@ -71,7 +72,7 @@ void BM_LoadScene1000(benchmark::State& state) {
 BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckScene1000(benchmark::State& state) {
-    sidearm::World world;
+    sidearm::World world{sidearm::test::gameConfig()};
     sidearm::probes::registerProbes(world.registry());
     const std::string& path = scenePath();
     for (auto _ : state) {

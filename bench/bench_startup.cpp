@@ -13,6 +13,7 @@
 #include "platform/Frontend.hpp"
 #include "platform/HeadlessFrontend.hpp"
 #include "platform/SdlFrontend.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ const bool kVideoChosen = [] {
 
 void BM_HeadlessStartup(benchmark::State& state) {
     for (auto _ : state) {
-        World world;
+        World world{sidearm::test::gameConfig()};
         world.loadSceneNow(kScene);
         RunOptions options;
         options.headless = true;
@@ -46,7 +47,7 @@ void BM_WindowStartup(benchmark::State& state) {
         auto audio = makeAudio(false);
         WorldConfig config;
         config.audio = audio.get();
-        auto world = std::make_unique<World>(config);
+        auto world = std::make_unique<World>(sidearm::test::gameConfig(config));
         world->loadSceneNow(kScene);
         RunOptions options;
         auto window = std::make_unique<SdlFrontend>(*world, options);

@@ -4,6 +4,7 @@
 
 #include "flow/GameMaster.hpp"
 #include "flow/LevelCatalogue.hpp"
+#include "flow/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"
@@ -93,8 +94,9 @@ void RewardedAds::HandleUserEarnedReward() {
             if (auto* p = player->get<Player>()) p->HealthFull();
         return;
     }
-    // Paid on the balance read when the advert was requested.
-    cointp += kMenuReward;
+    // Paid on the balance as it stands now: coins spent or won while the advert played (the shop,
+    // free coins) must not be overwritten by the balance read when it was requested.
+    cointp = addCoins(host().store().read(kCoinKey), kMenuReward);
     host().store().write(kCoinKey, cointp);
     host().log().info("Ödül verildi: 100 Coin.");
 }

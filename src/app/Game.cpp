@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/ComponentList.hpp"
 #include "app/Options.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/Dump.hpp"
@@ -90,6 +91,7 @@ int runGame(const Options& options) {
     config.store = store.get();
     config.audio = audio.get();
     config.ads = &ads;
+    config.registerComponents = registerAllComponents;
     int code = kExitDone;
     {
         World world(config);

@@ -53,7 +53,8 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("textureOffset", &Sprite::textureOffset)
         .setting("sheet", &Sprite::sheet)
         .setting("tile", &Sprite::tile)
-        .setting("flipX", &Sprite::flipX);
+        .setting("flipX", &Sprite::flipX)
+        .setting("bobWith", &Sprite::bobWith);
 }
 
 void Animator::fields(Fields<Animator>&) {}
@@ -181,7 +182,7 @@ void runBindings(const char* what, Component& source, const std::vector<Binding>
         Component* c = nullptr;
         if (kind)
             for (auto& owned : target->components())
-                if (std::type_index(typeid(*owned)) == kind->type) {
+                if (const Component& each = *owned; std::type_index(typeid(each)) == kind->type) {
                     c = owned.get();
                     break;
                 }

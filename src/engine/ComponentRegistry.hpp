@@ -20,7 +20,7 @@ struct ComponentInfo {
     FieldList fields;
 };
 
-/// The kinds scene files may name. The one list of kinds is registerAllComponents().
+/// The kinds scene files may name; a World fills it from the list it is handed.
 class ComponentRegistry {
 public:
     /// Register T under T::kName with the fields T::fields declares.
@@ -48,8 +48,5 @@ private:
     std::map<std::string, ComponentInfo> byName_;
     std::map<std::type_index, std::string> byType_;
 };
-
-/// The one registration list: every built-in and game component (ComponentList.cpp).
-void registerAllComponents(ComponentRegistry& r);
 
 }  // namespace sidearm

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CollisionMatrix.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/Collider.hpp"
@@ -95,6 +96,7 @@ struct PhysicsWorld::Impl {
         unsigned carrierVersion = 0;
         Vec2 place{};
         float turn = 0;
+        int layer = 0;  // the carrier's layer its filter was made for
     };
 
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
@@ -160,6 +162,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
     std::unordered_map<const Object*, BodyRec*> bodyOf;
+    CollisionMatrix matrix;
     std::vector<Report> begins;   // of the current step
     std::vector<Pair> touching;   // trigger pairs touching now, in the order they began
 
@@ -311,10 +314,9 @@ struct PhysicsWorld::Impl {
         def.isSensor = p.trigger;
         def.friction = std::max(0.0f, finiteOr(p.friction, 0));
         def.density = std::max(0.0f, finiteOr(p.density, 0));
-        // Box2D's categories are 16 bits; every layer collides with every other, so the bit only has to be
-        // non-zero. Queries test the object's layer itself, all 32 of them.
-        def.filter.categoryBits = static_cast<std::uint16_t>(1u << (f.carrier->layer() & 15));
-        def.filter.maskBits = 0xFFFF;
+        // The collision matrix decides who meets whom; queries test the object's layer itself, all 32.
+        f.layer = f.carrier->layer();
+        def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
     }
@@ -352,6 +354,13 @@ struct PhysicsWorld::Impl {
             if (b2DistanceSquared(hull[i], hull[(i + 1) % hull.size()]) < 4 * kMinExtent * kMinExtent) return false;
         shape.Set(hull.data(), static_cast<int>(hull.size()));
         return true;
+    }
+
+    b2Filter filterOf(int layer) const {
+        b2Filter filter;
+        filter.categoryBits = CollisionMatrix::category(layer);
+        filter.maskBits = matrix.mask(layer);
+        return filter;
     }
 
     void destroyFixture(FixtureRec& f) {
@@ -505,6 +514,10 @@ struct PhysicsWorld::Impl {
                 f.scale = f.carrier->transform().lossyScale();
             }
             bool wantF = wantsFixture(f);
+            if (f.fixture && f.carrier->layer() != f.layer) {
+                f.layer = f.carrier->layer();
+                f.fixture->SetFilterData(filterOf(f.layer));
+            }
             if (wantF && !f.fixture) createFixture(f);
             else if (!wantF && f.fixture) destroyFixture(f);
             ++i;
@@ -681,6 +694,13 @@ bool PhysicsWorld::overlapCircle(Vec2 center, float radius, std::uint32_t layerM
 }
 
 Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+int PhysicsWorld::layerNamed(std::string_view name) const { return impl_->matrix.layerOf(name); }
+
+void PhysicsWorld::setMatrix(const CollisionMatrix& m) {
+    // Fixtures built from now on follow it; the World sets it once, before any scene.
+    impl_->matrix = m;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
     impl_->gravity = g;

@@ -11,6 +11,7 @@ namespace sidearm {
 class World;
 class Object;
 class Body;
+class CollisionMatrix;
 
 /// One physics world per World; rebuilt at every scene load.
 class PhysicsWorld final : public Physics {
@@ -20,6 +21,9 @@ public:
 
     bool overlapCircle(Vec2 center, float radius, std::uint32_t layerMask, const Object* ignore = nullptr) override;
     Vec2 gravity() const override;
+    int layerNamed(std::string_view name) const override;
+    /// Which layers meet which (the World gives it the content's matrix before any scene).
+    void setMatrix(const CollisionMatrix& m);
     /// Set the scene's gravity.
     void setGravity(Vec2 g);
     /// Drop every body (the scene is being replaced).

@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/CollisionMatrix.hpp"
 #include "engine/ComponentRegistry.hpp"
 #include "engine/JsonDoc.hpp"
 #include "engine/World.hpp"
@@ -29,6 +30,8 @@ using Tag = FieldType::Tag;
 
 namespace {
 
+struct Member;
+
 /// A setting's value, converted from JSON and ready to store into the field.
 struct Value {
     std::int32_t i = 0;
@@ -39,7 +42,14 @@ struct Value {
     int ref = -1;      // ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
     std::shared_ptr<const SpriteSheet> sheet;                 // Sheet
     std::vector<Value> items;                                  // Array
-    std::vector<std::pair<const FieldInfo*, Value>> members;  // Record
+    std::vector<Member> members;  // Record
+};
+
+// A named struct rather than std::pair: a pair holding the still incomplete Value is rejected by
+// some standard libraries, a vector of a declared struct is not.
+struct Member {
+    const FieldInfo* field;
+    Value value;
 };
 
 struct Setting {
@@ -175,6 +185,17 @@ struct Loader {
     std::vector<std::string> checking;  // templates being checked now, to catch one that contains itself
     std::vector<std::string> scenes;
     bool scenesRead = false;
+    CollisionMatrix layers;
+    std::string layersError;  // a faulty layers file fails every check
+    bool layersRead = false;
+
+    const CollisionMatrix& matrix() {
+        if (!layersRead) {
+            layersRead = true;
+            layers.read(contentDir + "/layers.json", layersError);
+        }
+        return layers;
+    }
 
     std::map<std::string, std::shared_ptr<const SpriteSheet>, std::less<>> sheets;
     std::map<std::string, std::string, std::less<>> sheetErrors;
@@ -326,9 +347,14 @@ private:
             if (!v.isString()) return fail(at(path) + "\"tag\": expected text, got " + got(v));
             n.tag = v.text;
         } else if (k == "layer") {
-            if (v.kind != JsonDoc::Kind::Int || v.integer < 0 || v.integer > 31)
+            if (v.isString()) {
+                n.layer = loader_.matrix().layerOf(v.text);
+                if (n.layer < 0) return fail(at(path) + "\"layer\": unknown layer " + inQuotes(v.text) + " (see layers.json)");
+            } else if (v.kind != JsonDoc::Kind::Int || v.integer < 0 || v.integer > 31) {
                 return fail(at(path) + "\"layer\": expected integer 0..31, got " + got(v));
-            n.layer = static_cast<int>(v.integer);
+            } else {
+                n.layer = static_cast<int>(v.integer);
+            }
         } else if (k == "shown") {
             if (!v.isBool()) return fail(at(path) + "\"shown\": expected boolean, got " + got(v));
             n.shown = v.boolean;
@@ -540,7 +566,7 @@ private:
                     Value member;
                     std::string why = convert(m, *f->type, label + "." + std::string(m.key), member);
                     if (!why.empty()) return why;
-                    v.members.emplace_back(f, std::move(member));
+                    v.members.push_back({f, std::move(member)});
                 }
                 return {};
             }
@@ -599,7 +625,7 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
             for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base);
             break;
         case Tag::Record:
-            for (auto& [f, m] : v.members) store(m, *f->type, f->address(field), objects, base);
+            for (const Member& m : v.members) store(m.value, *m.field->type, m.field->address(field), objects, base);
             break;
         case Tag::Binding: *static_cast<Binding*>(field) = Binding{target(v.ref), v.text, v.op}; break;
     }
@@ -609,6 +635,11 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
 std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, const std::string& file,
                                                               bool isTemplate, const std::string& templateName,
                                                               std::string& error) {
+    matrix();
+    if (!layersError.empty()) {
+        error = layersError;
+        return nullptr;
+    }
     JsonDoc doc;
     if (!parseDoc(text, file, doc, error)) return nullptr;
     auto out = std::make_shared<ParsedScene>();
@@ -771,6 +802,12 @@ const std::vector<std::string>& SceneLoader::sceneList() {
         impl_->scenes.emplace_back(n.text);
     }
     return impl_->scenes;
+}
+
+const CollisionMatrix& SceneLoader::layers(std::string& error) {
+    const CollisionMatrix& m = impl_->matrix();
+    error = impl_->layersError;
+    return m;
 }
 
 std::string SceneLoader::scenePath(const std::string& name) {

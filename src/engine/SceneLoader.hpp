@@ -14,6 +14,7 @@ namespace sidearm {
 class World;
 class Object;
 class ComponentRegistry;
+class CollisionMatrix;
 struct ParsedScene;  // the checked form of a file; defined in SceneLoader.cpp
 
 /// Reads, checks and builds scenes and templates for one World.
@@ -44,6 +45,9 @@ public:
 
     /// The scene list, in order (content/scenes/scenes.json).
     const std::vector<std::string>& sceneList();
+    /// The collision matrix of the content (layers.json, read once); error is set when the file is faulty,
+    /// and then every check fails with it.
+    const CollisionMatrix& layers(std::string& error);
     /// The file of a listed scene; empty when the name is not in the list.
     std::string scenePath(const std::string& name);
 

@@ -30,25 +30,14 @@ struct SimulatedAdsOptions {
 };
 
 /// A banner the service holds, as the platform draws it.
-struct SimulatedBanner {
-    AdHandle handle = 0;  ///< its handle
-    std::string unitId;   ///< the unit it was created for
-    bool loaded = false;  ///< filled, so on screen
-};
-
+using SimulatedBanner = AdBanner;
 /// The advert on screen.
-struct SimulatedShowing {
-    AdHandle ad = 0;                                ///< its handle
-    bool rewarded = false;                          ///< a rewarded advert (else an interstitial)
-    std::string unitId;                             ///< its unit
-    std::chrono::steady_clock::time_point since;    ///< when it went on screen
-};
+using SimulatedShowing = AdShowing;
 
-class SimulatedAds final : public Ads {
+class SimulatedAds final : public Ads, public AdScreen {
 public:
     /// Hands a call to the game thread (World::post).
     using Poster = std::function<void(std::function<void()>)>;
-    using Clock = std::chrono::steady_clock;
 
     explicit SimulatedAds(SimulatedAdsOptions options = {});
     ~SimulatedAds() override;
@@ -70,6 +59,7 @@ public:
     void onFailedToShow(AdHandle ad, std::function<void(const AdError&)> handler) override;
     bool canShow(AdHandle ad) const override;
     void destroy(AdHandle ad) override;
+    AdScreen* screen() override { return this; }
 
     // ---- Engine and platform side ----
     /// Where callbacks go. Without one they are dropped; after setPoster({}) returns, the old
@@ -77,22 +67,24 @@ public:
     void setPoster(Poster poster);
     /// The behaviour options.
     const SimulatedAdsOptions& options() const { return options_; }
+    float showLength() const override { return options_.showLength; }
+    bool drivenClock() const override { return options_.drivenClock; }
     /// Every banner created and not destroyed, in creation order.
-    std::vector<SimulatedBanner> banners() const;
+    std::vector<SimulatedBanner> banners() const override;
     /// The advert on screen, if any.
-    std::optional<SimulatedShowing> showing() const;
+    std::optional<SimulatedShowing> showing() const override;
     /// Close the advert on screen (windowed mode; the player's close). A rewarded advert pays only
     /// when watchedToEnd and its full show length has passed.
-    void closeShowing(bool watchedToEnd);
+    void closeShowing(bool watchedToEnd) override;
     /// Whether handle names a live interstitial or rewarded advert (loading, loaded or shown).
     bool alive(AdHandle ad) const;
     /// Block until no timed work is queued or running (tests and benchmarks with short delays).
     void waitIdle();
     /// The service's time: the wall clock, or the driven one (what showing().since is measured on).
-    Clock::time_point now() const;
+    Clock::time_point now() const override;
     /// With a driven clock: move the service's time to t seconds from its start and return once every
     /// piece of work due by then has been done and handed over, so the next frame sees all of it.
-    void advanceTo(double t);
+    void advanceTo(double t) override;
 
     /// The error text of a failed load.
     static constexpr const char* kNoFill = "simulated: no fill";

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/AudioOut.hpp"
+#include "engine/CollisionMatrix.hpp"
 #include "engine/ComponentRegistry.hpp"
 #include "engine/InputState.hpp"
 #include "engine/MemoryStore.hpp"
@@ -36,11 +37,16 @@ World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_u
     if (config_.contentDir.empty()) config_.contentDir = SIDEARM_CONTENT_DIR;
     random_.seed(config_.seed);
     registry_ = std::make_unique<ComponentRegistry>();
-    registerAllComponents(*registry_);
+    if (config_.registerComponents) config_.registerComponents(*registry_);
     input_ = std::make_unique<InputState>();
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scheduler_ = std::make_unique<Scheduler>();
     loader_ = std::make_unique<SceneLoader>(*this);
+    {
+        std::string error;
+        physics_->setMatrix(loader_->layers(error));
+        if (!error.empty()) log_.error(error);  // and every scene check fails with it
+    }
     if (config_.store) {
         store_ = config_.store;
     } else {

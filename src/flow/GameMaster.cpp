@@ -1,12 +1,12 @@
 #include "flow/GameMaster.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "ads/RewardedAds.hpp"
 #include "audio/AudioManager.hpp"
 #include "flow/LevelCatalogue.hpp"
+#include "flow/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"
@@ -91,8 +91,7 @@ void GameMaster::ToggleEscapeMenu() { host().loadScene(kMenuScene); }
 
 void GameMaster::CoinAdd(int coins) {
     // Saturating, so that endless free coins cannot wrap the balance round to a debt.
-    const std::int64_t sum = static_cast<std::int64_t>(cointp) + coins;
-    cointp = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    cointp = addCoins(cointp, coins);
     host().store().write(kCoinKey, cointp);
 }
 

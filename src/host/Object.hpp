@@ -32,7 +32,7 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     /// Exact, case-sensitive tag test.
     bool hasTag(std::string_view t) const { return tag_ == t; }
-    /// Physics layer, 0..31.
+    /// Physics layer, 0..31; the collision matrix (content/layers.json) names them and says which meet.
     int layer() const { return layer_; }
     /// Change the physics layer.
     void setLayer(int l);

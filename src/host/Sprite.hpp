@@ -25,6 +25,7 @@ public:
     SheetRef sheet;             ///< a picture of content/art drawn instead of the shape; clips follow the Animator's flags
     Vec2 tile{};                ///< world units per repeat of the picture along x and y; 0 stretches it over size
     bool flipX = false;         ///< draws the picture mirrored left to right
+    std::string bobWith;        ///< an Animator flag ("run"): while the nearest Animator at or above holds it, the sprite bobs
 };
 
 }  // namespace sidearm

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
 #include "platform/Letterbox.hpp"
+#include "platform/SceneWalk.hpp"
 
 namespace sidearm {
 namespace {
@@ -13,13 +15,15 @@ constexpr float kCardWidth = 720, kCardHeight = 400;  // canvas units
 constexpr float kCloseSize = 64, kCloseInset = 14;
 constexpr float kBarHeight = 24, kBarMargin = 48, kBarLift = 70;
 
+Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
 bool closesCard(const std::string& key) {
     return key == "Escape" || key == "AC Back" || key == "Pad B" || key == "Pad Back";
 }
 
 }  // namespace
 
-AdOverlay::AdOverlay(SimulatedAds* ads, InputMapper& mapper) : ads_(ads), mapper_(mapper) {}
+AdOverlay::AdOverlay(AdScreen* ads, InputMapper& mapper) : ads_(ads), mapper_(mapper) {}
 
 AdOverlay::Layout AdOverlay::layout(Vec2 screen) {
     const Letterbox box(screen);
@@ -37,10 +41,10 @@ AdOverlay::Layout AdOverlay::layout(Vec2 screen) {
     return l;
 }
 
-std::optional<AdOverlay::Card> AdOverlay::card(const SimulatedAds& ads, Clock::time_point now) {
+std::optional<AdOverlay::Card> AdOverlay::card(const AdScreen& ads, Clock::time_point now) {
     const auto showing = ads.showing();
     if (!showing) return std::nullopt;
-    const double length = std::max(0.0, static_cast<double>(ads.options().showLength));
+    const double length = std::max(0.0, static_cast<double>(ads.showLength()));
     const double elapsed = std::max(0.0, std::chrono::duration<double>(now - showing->since).count());
     Card c;
     c.rewarded = showing->rewarded;
@@ -99,6 +103,62 @@ void AdOverlay::keyDown(const std::string& key, int source) {
 void AdOverlay::keyUp(const std::string& key, int source) {
     // The mapper ignores the release of a press it never saw, so this is always safe to pass.
     mapper_.keyUp(key, source);
+}
+
+void AdOverlay::draw(const AdScreen& ads, Vec2 screen, Clock::time_point now, DrawList& out) {
+    const Letterbox box(screen);
+    const Layout l = layout(screen);
+    const float h = screen.y;
+    // Boxes are y up from the bottom left; the list is y down from the top left.
+    auto top = [&](const Box& b) { return Vec2{b.min.x, h - b.min.y - b.size.y}; };
+    auto panel = [&](const Box& b, Color c) { out.rect(top(b), b.size, c, shade(c, 0.6f)); };
+    auto text = [&](const std::string& t, int size, Color c, const Box& b) {
+        const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(size) * box.scale())));
+        out.label(t, pixels, c, DrawList::Align::Center, top(b), b.size);
+    };
+    auto inset = [&](const Box& b, float left, float right) {  // canvas units off each side
+        return Box{{b.min.x + left * l.scale, b.min.y}, {b.size.x - (left + right) * l.scale, b.size.y}};
+    };
+
+    // One slot at the bottom: the newest banner that has filled.
+    const auto banners = ads.banners();
+    const auto shown = std::find_if(banners.rbegin(), banners.rend(), [](const AdBanner& b) { return b.loaded; });
+    if (shown != banners.rend()) {
+        panel(l.banner, {0.94f, 0.93f, 0.88f, 1});
+        const float tag = 56 * l.scale, pad = 10 * l.scale;
+        const Box badge{{l.banner.min.x + pad, l.banner.min.y + pad}, {tag, l.banner.size.y - 2 * pad}};
+        panel(badge, {0.96f, 0.71f, 0.16f, 1});
+        text("AD", 22, {0.15f, 0.12f, 0.08f, 1}, badge);
+        text("Advert", 30, {0.18f, 0.2f, 0.26f, 1}, l.banner);
+    }
+
+    const auto c = card(ads, now);
+    if (!c) return;
+    out.rect({0, 0}, screen, {0, 0, 0, 0.7f});  // the game shows dimly behind
+    panel(l.card, {0.14f, 0.16f, 0.21f, 1});
+    const Box titleRow{{l.card.min.x, l.card.min.y + l.card.size.y - 120 * l.scale}, {l.card.size.x, 90 * l.scale}};
+    text(c->title, 46, {1, 1, 1, 1}, inset(titleRow, 80, 80));
+    const Box unitRow{{l.card.min.x, titleRow.min.y - 70 * l.scale}, {l.card.size.x, 50 * l.scale}};
+    if (!c->unitId.empty()) text(c->unitId, 22, {0.55f, 0.58f, 0.66f, 1}, unitRow);
+    const Box statusRow{{l.card.min.x, l.progress.min.y + l.progress.size.y + 30 * l.scale}, {l.card.size.x, 70 * l.scale}};
+    text(c->status, 30, c->rewarded && c->earned ? Color{0.45f, 0.9f, 0.45f, 1} : Color{0.82f, 0.85f, 0.9f, 1}, statusRow);
+
+    panel(l.progress, {0.28f, 0.3f, 0.36f, 1});
+    if (c->progress > 0) {
+        Box done = l.progress;
+        done.size.x *= c->progress;
+        const Color bar = !c->rewarded ? Color{0.35f, 0.65f, 0.95f, 1}
+                          : c->earned  ? Color{0.35f, 0.8f, 0.4f, 1}
+                                       : Color{0.96f, 0.71f, 0.16f, 1};
+        out.rect(top(done), done.size, bar);
+    }
+
+    // The close button: a light disc with the mark.
+    std::vector<Vec2> disc;
+    const Vec2 centre = l.close.centre();
+    for (Vec2 u : SceneWalk::unitShape("circle")) disc.push_back({centre.x + u.x * l.close.size.x, h - (centre.y + u.y * l.close.size.y)});
+    out.shape(disc, {0.88f, 0.89f, 0.92f, 1}, {0.4f, 0.42f, 0.48f, 1});
+    text(kCloseMark, 40, {0.12f, 0.13f, 0.17f, 1}, l.close);
 }
 
 }  // namespace sidearm

@@ -8,17 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "engine/SimulatedAds.hpp"
+#include "host/Ads.hpp"
 #include "host/Math.hpp"
 
 namespace sidearm {
 
 class InputMapper;
+class DrawList;
 
 /// The advert overlay of the window platform.
 class AdOverlay final {
 public:
-    using Clock = SimulatedAds::Clock;
+    using Clock = AdScreen::Clock;
 
     /// A rectangle in screen pixels, origin bottom left, y up.
     struct Box {
@@ -50,12 +51,15 @@ public:
     static constexpr const char* kCloseMark = "\xC3\x97";
 
     /// The overlay of ads (none: no adverts are drawn and all input passes) in front of mapper.
-    AdOverlay(SimulatedAds* ads, InputMapper& mapper);
+    AdOverlay(AdScreen* ads, InputMapper& mapper);
 
     /// The layout for a screen of this size in pixels.
     static Layout layout(Vec2 screen);
     /// The card of the advert on screen at now, if one is.
-    static std::optional<Card> card(const SimulatedAds& ads, Clock::time_point now);
+    static std::optional<Card> card(const AdScreen& ads, Clock::time_point now);
+    /// Add what ads puts on a screen of this size at now to out: the newest loaded banner, and the
+    /// card of the advert on screen with the game dimmed behind it.
+    static void draw(const AdScreen& ads, Vec2 screen, Clock::time_point now, DrawList& out);
 
     /// Whether a full-screen advert is up, so input goes to it and not to the game.
     bool up() const;
@@ -73,7 +77,7 @@ public:
     void keyUp(const std::string& key, int source = 0);
 
 private:
-    SimulatedAds* ads_;
+    AdScreen* ads_;
     InputMapper& mapper_;
     std::map<long, bool> pointers_;  // pointers that went down on the card: whether on its close button
 };

@@ -17,19 +17,21 @@ std::unique_ptr<AudioOut> makeAudio(bool headless) {
     return std::make_unique<RecordingAudio>();
 }
 
-std::string checkInputFile(const std::string& path) {
-    ComponentRegistry registry;
-    registerAllComponents(registry);
+std::string checkInputFile(const std::string& path, const ComponentRegistry& registry) {
     std::string error;
     ScriptedInput::load(path, registry, error);
     return error;
 }
 
+std::unique_ptr<Frontend> makeFrontend(World& world, const RunOptions& options) {
+    if (options.headless) return std::make_unique<HeadlessFrontend>(world, options);
+    return std::make_unique<SdlFrontend>(world, options);
+}
+
 int runFrontend(World& world, const RunOptions& options) {
-    if (options.headless) return HeadlessFrontend(world, options).run();
-    SdlFrontend window(world, options);
-    if (!window.open()) return 1;  // the platform failed; open() has said why
-    return window.run();
+    auto frontend = makeFrontend(world, options);
+    if (!frontend->open()) return 1;  // the platform failed; open() has said why
+    return frontend->run();
 }
 
 }  // namespace sidearm

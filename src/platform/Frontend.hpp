@@ -7,6 +7,7 @@ namespace sidearm {
 
 class World;
 class AudioOut;
+class ComponentRegistry;
 
 /// How a run goes.
 struct RunOptions {
@@ -18,12 +19,26 @@ struct RunOptions {
     std::string recordFile;         ///< write the played input here at exit, empty for none
 };
 
+/// A platform that runs a World's frames: the window, headless, or a backend of a new platform
+/// (src/platform/template holds the outline to start one from).
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    /// Open what the platform needs (window, context); false, with the reason logged, when it cannot.
+    virtual bool open() = 0;
+    /// Run until the options' limits, the platform's close or a quit; the exit code.
+    virtual int run() = 0;
+};
+
+/// The platform for these options; the one place that chooses between backends.
+std::unique_ptr<Frontend> makeFrontend(World& world, const RunOptions& options);
+
 /// The audio output for a run: the SDL mixer with a window, a recorder headless (or when no device opens).
 std::unique_ptr<AudioOut> makeAudio(bool headless);
 
 /// Check a scripted input file before the run; empty when sound, else one line naming the file,
-/// the event's index and what is wrong.
-std::string checkInputFile(const std::string& path);
+/// the event's index and what is wrong. Calls name kinds and operations of registry.
+std::string checkInputFile(const std::string& path, const ComponentRegistry& registry);
 
 /// Run until the limits of options, the window closes or a component quits; returns the exit code
 /// (0 done, 1 the platform failed: no window could open, 3 bad content such as a faulty input file).

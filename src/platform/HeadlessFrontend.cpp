@@ -1,6 +1,6 @@
 #include "platform/HeadlessFrontend.hpp"
 
-#include "engine/SimulatedAds.hpp"
+#include "host/Ads.hpp"
 #include "engine/World.hpp"
 #include "platform/FrameDriver.hpp"
 
@@ -11,13 +11,13 @@ int HeadlessFrontend::run() {
     if (int code = driver.prepare(); code != 0) return code;
     // A frame time of zero or below would never reach a --seconds limit.
     const float dt = options_.frameTime > 0 ? options_.frameTime : 1.0f / 60;
-    // The simulated adverts count this run's time when their clock is driven: everything due by a
+    // Adverts on a driven clock count this run's time: everything due by a
     // frame is handed over before it, whatever the speed of the machine.
-    auto* sim = dynamic_cast<SimulatedAds*>(&world_.ads());
-    if (sim && !sim->options().drivenClock) sim = nullptr;
+    AdScreen* ads = world_.ads().screen();
+    if (ads && !ads->drivenClock()) ads = nullptr;
     double elapsed = 0;
     while (!driver.finished()) {
-        if (sim) sim->advanceTo(elapsed);
+        if (ads) ads->advanceTo(elapsed);
         driver.frame(dt, {kScreenWidth, kScreenHeight});
         elapsed += dt;
     }

@@ -5,10 +5,11 @@
 #include <array>
 #include <fstream>
 
-#include "engine/SimulatedAds.hpp"
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/SceneWalk.hpp"
+#include "platform/SdlPainter.hpp"
 
 namespace sidearm {
 
@@ -104,9 +105,9 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
             }
     });
     {
-        Renderer art(sdl, world.log());
-        art.draw(world);
-        if (auto* ads = dynamic_cast<SimulatedAds*>(&world.ads())) art.drawAdverts(*ads, ads->now());
+        DrawList list;
+        SceneWalk().walk(world, {static_cast<float>(width), static_cast<float>(height)}, list);
+        SdlPainter(sdl, world.log()).paint(list);
     }
     for (auto& [cam, size] : cameras) cam->setScreenSize(size);
     const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);

@@ -34,12 +34,12 @@ const char* padButtonName(Uint8 b) {
 }  // namespace
 
 SdlFrontend::SdlFrontend(World& world, const RunOptions& options)
-    : world_(world), driver_(world, options), ads_(dynamic_cast<SimulatedAds*>(&world.ads())),
+    : world_(world), driver_(world, options), ads_(world.ads().screen()),
       overlay_(ads_, driver_.mapper()) {}
 
 SdlFrontend::~SdlFrontend() {
     world_.setDrawer(nullptr);
-    art_.reset();
+    painter_.reset();
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -69,10 +69,10 @@ bool SdlFrontend::open() {
         world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;
     }
-    art_ = std::make_unique<Renderer>(renderer_, world_.log());
+    painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
     world_.setDrawer([this](World& w) {
-        art_->draw(w);
-        if (ads_) art_->drawAdverts(*ads_, ads_->now());
+        walk_.walk(w, painter_->outputSize(), frame_);
+        painter_->paint(frame_);
     });
     return true;
 }

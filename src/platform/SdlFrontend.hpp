@@ -10,14 +10,16 @@
 #include "platform/AdOverlay.hpp"
 #include "platform/FrameDriver.hpp"
 #include "platform/Frontend.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/SceneWalk.hpp"
+#include "platform/SdlPainter.hpp"
 
 namespace sidearm {
 
 class World;
 
 /// Runs a World in a window.
-class SdlFrontend final {
+class SdlFrontend final : public Frontend {
 public:
     /// The window's size when it opens.
     static constexpr int kWidth = 1280, kHeight = 720;
@@ -25,18 +27,18 @@ public:
     static constexpr float kMaxFrameTime = 0.1f;
 
     SdlFrontend(World& world, const RunOptions& options);
-    ~SdlFrontend();
+    ~SdlFrontend() override;
     SdlFrontend(const SdlFrontend&) = delete;
     SdlFrontend& operator=(const SdlFrontend&) = delete;
 
     /// Open the window and renderer and hook the drawing into the World; false (logged) when SDL fails.
-    bool open();
+    bool open() override;
     /// Check the scripted input; 0 or the exit code.
     int prepare() { return driver_.prepare(); }
     /// Handle pending events, then run one frame of dt seconds (drawn and presented).
     void frame(float dt);
     /// Run until the window closes, a limit is reached or a component quits; the exit code.
-    int run();
+    int run() override;
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
 
@@ -49,11 +51,13 @@ private:
 
     World& world_;
     FrameDriver driver_;
-    SimulatedAds* ads_;   // the World's service when it is the simulated one, else null
+    AdScreen* ads_;       // the service's platform side when the platform draws its adverts, else null
     AdOverlay overlay_;   // first in line for input, before driver_'s mapper
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<Renderer> art_;
+    std::unique_ptr<SdlPainter> painter_;
+    SceneWalk walk_;
+    DrawList frame_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_JoystickID, int> stickSide_;  // -1 left, 0 centre, 1 right
     bool closed_ = false;

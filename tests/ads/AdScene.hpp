@@ -10,6 +10,7 @@
 #include "engine/SimulatedAds.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing_ads {
 
@@ -29,7 +30,7 @@ struct AdScene {
         Reklam::reklamObjesi = 0;
     }
     static WorldConfig configWith(Ads& ads) {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         return c;
     }

@@ -13,6 +13,7 @@
 #include "host/Store.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -136,7 +137,7 @@ RewardedAds& readyRewarded(AdScene& s, const std::string& scene, const std::stri
     return r;
 }
 
-TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceReadAtTheRequest) {
+TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceAtRewardTime) {
     AdScene s;
     auto& r = readyRewarded(s, "Menu");
     ASSERT_NE(r._rewardedAd, 0u);
@@ -145,10 +146,10 @@ TEST(RewardedAds, InTheMenuAWatchedAdvertPays100OnTheBalanceReadAtTheRequest) {
 
     s.world.store().write("cointp", 40);
     r.Clickonrewardshow();
-    s.world.store().write("cointp", 70);  // credited elsewhere while the advert runs: overwritten
+    s.world.store().write("cointp", 70);  // credited elsewhere while the advert runs: kept
     s.settle();
-    EXPECT_EQ(s.world.store().read("cointp"), 140);
-    EXPECT_EQ(r.cointp, 140);
+    EXPECT_EQ(s.world.store().read("cointp"), 170);
+    EXPECT_EQ(r.cointp, 170);
     EXPECT_EQ(s.advertTexts(), (Lines{kPaid, kClosed, kLoading}));
     EXPECT_EQ(s.count(kPaid, LogLevel::Info), 1);
 
@@ -296,7 +297,7 @@ TEST(RewardedAds, CallbacksArrivingAfterTheSceneIsGoneDoNothing) {
 TEST(RewardedAds, AWorldsOwnServiceMovesOnlyWhenItsClockIsDriven) {
     // Scenario tests run levels on a bare World; wall-clock adverts would land on whatever frame the
     // machine happened to reach.
-    World world;
+    World world{sidearm::test::gameConfig()};
     std::vector<std::string> lines;
     world.log().addSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
     world.startEmptyScene("Menu");

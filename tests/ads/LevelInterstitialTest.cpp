@@ -7,6 +7,7 @@
 #include "host/Object.hpp"
 #include "host/Store.hpp"
 #include "player/Player.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -23,7 +24,7 @@ struct LevelRun {
     }
     ~LevelRun() { ads.setPoster({}); }
     WorldConfig config() {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         return c;
     }

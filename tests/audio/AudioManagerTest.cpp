@@ -8,6 +8,7 @@
 #include "engine/AudioOut.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -16,7 +17,7 @@ constexpr const char* kNotFound = "AudioManager: Sound not found in list, ";
 
 class Audio : public ::testing::Test {
 protected:
-    World w;
+    World w{sidearm::test::gameConfig()};
     std::vector<std::string> warnings;
 
     void SetUp() override {

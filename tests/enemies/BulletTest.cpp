@@ -5,6 +5,7 @@
 #include "enemies/Bullet.hpp"
 #include "enemies/eBullet.hpp"
 #include "host/Body.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -13,7 +14,7 @@ constexpr float kFrame = 0.02f;
 
 class Shots : public ::testing::Test {
 protected:
-    World w;
+    World w{sidearm::test::gameConfig()};
     Object* soldier = nullptr;
     void SetUp() override {
         w.startEmptyScene("t");

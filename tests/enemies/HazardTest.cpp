@@ -11,6 +11,7 @@
 #include "host/BoxCollider.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/ParticleEffect.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr float kFrame = 0.02f;
 
 struct LaserRig {
-    World w;
+    World w{sidearm::test::gameConfig()};
     BoxCollider* area;
     ParticleEffect* beam;
     Lazer* laser;
@@ -100,7 +101,7 @@ TEST(Lazer, PauseHoldsTheCycle) {
 }
 
 struct MineRig {
-    World w;
+    World w{sidearm::test::gameConfig()};
     Object* mine;
     Object* blast;
     CircleCollider* circle;
@@ -186,7 +187,7 @@ TEST(Mayin, AnEnemyWalkingIntoTheMineDetonatesIt) {
 }
 
 TEST(Mayin, TheTemplatesBlastOpensWhenAnEnemyRunsIntoIt) {
-    World w;
+    World w{sidearm::test::gameConfig()};
     w.startEmptyScene("t");
     w.physicsWorld().setGravity({0, -30});
     Object& ground = w.createObject("Ground");

@@ -125,7 +125,7 @@ TEST(SceneLoad, TheStoreCommitsAtEachFrameEndBeforeTheOldSceneGoesAndWhenTheWorl
     JournalStore store(j);
     Probe::shared = &j;
     {
-        World w({.contentDir = test::fixtureContent(), .store = &store});
+        World w(sidearm::test::gameConfig({.contentDir = test::fixtureContent(), .store = &store}));
         w.registry().add<Probe>();
         ASSERT_TRUE(w.loadSceneNow("Two"));
         j.clear();

@@ -13,6 +13,7 @@
 #include "host/Store.hpp"
 #include "platform/FrameDriver.hpp"
 #include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -27,7 +28,7 @@ TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
         PlayerStats::instance = nullptr;
         GameMaster::gm = nullptr;
         AudioManager::instance = nullptr;
-        World world;
+        World world{sidearm::test::gameConfig()};
         std::vector<std::string> errors;
         world.log().addSink([&](LogLevel l, std::string_view t) {
             if (l == LogLevel::Error) errors.emplace_back(t);

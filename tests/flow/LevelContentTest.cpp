@@ -17,12 +17,13 @@
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
 #include "scenery/AnimationController.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 struct LevelScene {
-    World world;
+    World world{sidearm::test::gameConfig()};
     std::vector<std::string> errors;
     LevelScene() {
         PlayerStats::instance = nullptr;

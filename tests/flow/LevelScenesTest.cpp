@@ -17,6 +17,7 @@
 #include "player/PlayerStats.hpp"
 #include "scenery/AnimationController.hpp"
 #include "scenery/CameraFollows.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 constexpr float kStep = 0.02f;
 
 struct Level {
-    World world;
+    World world{sidearm::test::gameConfig()};
     std::vector<std::string> errors, lines;
     Level() {
         PlayerStats::instance = nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine/World.hpp"
 #include "flow/Restarter.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 TEST(Restarter, TheSoldierLoadsScenePositionOneFromAnyScene) {
     for (const char* from : {"b7", "b1", "Menu"}) {
         SCOPED_TRACE(from);
-        World w;
+        World w{sidearm::test::gameConfig()};
         ASSERT_GE(w.sceneList().size(), 2u);
         w.startEmptyScene(from);
         auto& area = w.createObject("Restart").add<Restarter>();
@@ -27,7 +28,7 @@ TEST(Restarter, TheSoldierLoadsScenePositionOneFromAnyScene) {
 }
 
 TEST(Restarter, OtherObjectsChangeNothing) {
-    World w;
+    World w{sidearm::test::gameConfig()};
     w.startEmptyScene("b3");
     auto& area = w.createObject("Restart").add<Restarter>();
     for (const char* tag : {"Enemy", "bullet", "ebullet", "player", ""}) {

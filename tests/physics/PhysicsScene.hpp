@@ -13,6 +13,7 @@
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 #include "host/Object.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 
@@ -41,7 +42,7 @@ public:
 struct PhysicsScene {
     static constexpr float kFrame = 0.02f;  // exactly one physics step per frame
 
-    World w;
+    World w{sidearm::test::gameConfig()};
 
     PhysicsScene() { w.startEmptyScene("t"); }
 

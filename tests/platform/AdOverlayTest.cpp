@@ -11,9 +11,13 @@
 #include <sstream>
 
 #include "PlatformFixture.hpp"
+#include "engine/SimulatedAds.hpp"
 #include "host/Camera.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/SceneWalk.hpp"
+#include "platform/SdlPainter.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 namespace {
@@ -49,7 +53,7 @@ struct AdWindow {
     }
     ~AdWindow() { ads.setPoster({}); }
     static WorldConfig config(SimulatedAds& ads) {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         return c;
     }
@@ -187,10 +191,12 @@ TEST(AdOverlay, TheBannerIsDrawnOnlyWhileLoadedAndTheCardDimsEverything) {
     cam.setScreenSize({kW, kH});
     w.world.runPendingCreation();
     {
-        Renderer art(sdl, w.world.log());
+        SdlPainter art(sdl, w.world.log());
+        SceneWalk walk;
+        DrawList list;
         auto pixel = [&](int x, int y) {
-            art.draw(w.world);
-            art.drawAdverts(w.ads, AdOverlay::Clock::now());
+            walk.walk(w.world, {kW, kH}, list);  // the world's service draws its adverts over the scene
+            art.paint(list);
             SDL_RenderFlush(sdl);
             SDL_Color c;
             const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;

@@ -16,6 +16,7 @@
 #include "host/Fields.hpp"
 #include "host/Input.hpp"
 #include "host/UIRect.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 
@@ -81,7 +82,7 @@ protected:
         return false;
     }
 
-    World world;
+    World world{sidearm::test::gameConfig()};
     Counter* counter = nullptr;
     std::vector<std::string> log;
     std::vector<std::string> files;

@@ -73,7 +73,7 @@ TEST(ScriptedInputFile, ReadsEveryKindOfEvent) {
 }
 
 TEST(ScriptedInputFile, CheckInputFileNamesAFileThatCannotBeRead) {
-    EXPECT_EQ(checkInputFile("/nonexistent/in.json"), "/nonexistent/in.json: cannot be read");
+    EXPECT_EQ(checkInputFile("/nonexistent/in.json", ComponentRegistry{}), "/nonexistent/in.json: cannot be read");
 }
 
 using ScriptedRun = PlatformTest;
@@ -88,7 +88,7 @@ TEST_F(ScriptedRun, AControlNoButtonCarriesIsRefusedAfterTheSceneLoads) {
     FrameDriver driver(world, options);
     EXPECT_EQ(driver.prepare(), 3);
     EXPECT_TRUE(logged(options.inputFile + ": event 2: no Button in scene \"test\" answers to \"Jump\"")) << ::testing::PrintToString(log);
-    EXPECT_EQ(checkInputFile(options.inputFile), "") << "the file itself is sound; only the scene lacks the control";
+    EXPECT_EQ(checkInputFile(options.inputFile, world.registry()), "") << "the file itself is sound; only the scene lacks the control";
 }
 
 // An event lands before the first frame whose run time has reached it: at 1/60 s, t = 0.5 is frame 30.

@@ -8,6 +8,7 @@
 
 #include "engine/World.hpp"
 #include "host/Store.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -26,7 +27,7 @@ TEST(SdlFrontend, FocusLossAndTheBackgroundCommitTheStoreAtOnce) {
     CountingStore store;
     WorldConfig config;
     config.store = &store;
-    World world(config);
+    World world(sidearm::test::gameConfig(config));
     world.startEmptyScene("window");
     RunOptions options;
     SdlFrontend window(world, options);

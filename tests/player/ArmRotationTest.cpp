@@ -5,12 +5,13 @@
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
 #include "player/ArmRotation.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 struct Aim {
-    World w;
+    World w{sidearm::test::gameConfig()};
     Camera* cam;
     Object* soldier;
     Object* arm;

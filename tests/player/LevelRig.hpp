@@ -22,6 +22,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::testing {
 
@@ -118,7 +119,7 @@ struct LevelRig {
     }
 
     WorldConfig config() {
-        WorldConfig c;
+        WorldConfig c = sidearm::test::gameConfig();
         c.ads = &ads;
         c.audio = &audio;
         return c;

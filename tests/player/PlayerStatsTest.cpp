@@ -6,12 +6,13 @@
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
 #include "player/LevelRig.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 TEST(PlayerStats, CurrentHealthIsClampedToZeroAndTheMaximum) {
-    World world;
+    World world{sidearm::test::gameConfig()};
     world.startEmptyScene("b1");
     auto& stats = world.createObject("Stats").add<PlayerStats>();
     stats.maxHealth = 150;
@@ -26,7 +27,7 @@ TEST(PlayerStats, CurrentHealthIsClampedToZeroAndTheMaximum) {
 
 TEST(PlayerStats, FirstLivingRecordIsTheInstanceAndARemovedOneIsReplaced) {
     PlayerStats::instance = nullptr;
-    World world;
+    World world{sidearm::test::gameConfig()};
     world.startEmptyScene("b1");
     auto& first = world.createObject("First").add<PlayerStats>();
     auto& second = world.createObject("Second").add<PlayerStats>();

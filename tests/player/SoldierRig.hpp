@@ -17,6 +17,7 @@
 #include "host/Text.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm::playertest {
 
@@ -32,7 +33,7 @@ public:
 struct SoldierRig {
     static constexpr float kFrame = 0.02f;  // one physics step per frame
 
-    World w;
+    World w{sidearm::test::gameConfig()};
     std::vector<std::string> infos, warnings, errors;
     Object* soldier = nullptr;
     Player* p = nullptr;

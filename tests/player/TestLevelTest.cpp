@@ -16,13 +16,14 @@
 #include "host/Text.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 class TestLevel : public ::testing::Test {
 protected:
-    World w;
+    World w{sidearm::test::gameConfig()};
     std::vector<std::string> errors;
 
     void SetUp() override {

@@ -10,6 +10,7 @@
 #include "host/SoundChannel.hpp"
 #include "host/Store.hpp"
 #include "scenery/AnimationController.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // two death objects, blood, a bomb with its sound and the enemy.
 struct OpeningRig {
     RecordingAudio audio;
-    World world{config()};
+    World world{sidearm::test::gameConfig(config())};
     std::vector<Object*> ui;
     Object *figure, *alive, *fallen, *blood, *bomb, *enemy, *animCam, *mainCam;
     AnimationController* controller;

@@ -2,12 +2,13 @@
 
 #include "engine/World.hpp"
 #include "scenery/CameraFollows.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 struct FollowRig {
-    World world;
+    World world{sidearm::test::gameConfig()};
     Object* camera;
     Object* player;
     CameraFollows* follow;

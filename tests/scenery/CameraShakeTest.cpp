@@ -6,13 +6,14 @@
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
 #include "scenery/CameraShake.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
 
 // A rig whose camera hangs under a parent at (5, 5), so "the parent's origin" is visible.
 struct ShakeRig {
-    World world;
+    World world{sidearm::test::gameConfig()};
     Object* rigObject;
     Object* cameraObject;
     CameraShake* shake;

@@ -12,6 +12,7 @@
 #include "player/PlayerStats.hpp"
 #include "scenery/CameraFollows.hpp"
 #include "scenery/CameraShake.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -24,7 +25,7 @@ TEST(LevelCamera, AShakeInEveryLevelEndsWhereTheFollowHasTheView) {
         PlayerStats::instance = nullptr;
         GameMaster::gm = nullptr;
         AudioManager::instance = nullptr;
-        World world;
+        World world{sidearm::test::gameConfig()};
         ASSERT_TRUE(world.loadSceneNow(scene));
         for (int i = 0; i < 300; ++i) world.frame(kStep);  // past b2's opening
 

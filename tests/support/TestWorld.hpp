@@ -10,12 +10,19 @@
 #include <cmath>
 #include <string>
 
+#include "app/ComponentList.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/LogSinks.hpp"
 #include "engine/MemoryStore.hpp"
 #include "engine/World.hpp"
 
 namespace sidearm::test {
+
+/// A World's configuration with the game's list of component kinds (tests that make a World themselves).
+inline WorldConfig gameConfig(WorldConfig c = {}) {
+    if (!c.registerComponents) c.registerComponents = registerAllComponents;
+    return c;
+}
 
 /// Frame time the helpers use unless told otherwise.
 inline constexpr float kFrame = 1.0f / 60;
@@ -57,6 +64,7 @@ private:
     static WorldConfig withDoubles(WorldConfig c, Store* store, AudioOut* audio) {
         if (!c.store) c.store = store;
         if (!c.audio) c.audio = audio;
+        if (!c.registerComponents) c.registerComponents = registerAllComponents;
         return c;
     }
 

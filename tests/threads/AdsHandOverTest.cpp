@@ -11,6 +11,7 @@
 #include "engine/SimulatedAds.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -28,7 +29,7 @@ TEST(AdsHandOver, WorkerCallbacksRunOnTheGameThreadBeforeTheFramesUpdates) {
     SimulatedAds ads({.loadDelay = 0.01f, .showLength = 0.01f});
     WorldConfig config;
     config.ads = &ads;
-    World world(config);
+    World world(sidearm::test::gameConfig(config));
     std::mutex postersMutex;
     std::vector<std::thread::id> posters;
     ads.setPoster([&](std::function<void()> f) {

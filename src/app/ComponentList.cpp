@@ -1,5 +1,8 @@
-// The one list of component kinds that scene files, buttons and the dump know.
+// The one list of component kinds that scene files, buttons and the dump know; the game hands it to
+// each World it makes (WorldConfig::registerComponents), so the engine never includes a game header.
 // Adding a component: include its header in its folder's group and add one r.add<X>() line there.
+#include "app/ComponentList.hpp"
+
 #include "engine/ComponentRegistry.hpp"
 
 // Built-ins (src/host)
@@ -20,9 +23,12 @@
 #include "host/UIRect.hpp"
 
 // Game flow (src/flow)
+#include "flow/Countdown.hpp"
 #include "flow/GameMaster.hpp"
+#include "flow/Menu.hpp"
 #include "flow/PanelSwitch.hpp"
 #include "flow/Restarter.hpp"
+#include "flow/Upgrade.hpp"
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
@@ -34,9 +40,13 @@
 
 // Enemies, hazards and pickups (src/enemies)
 #include "enemies/Bullet.hpp"
+#include "enemies/EnemySolider.hpp"
 #include "enemies/Lazer.hpp"
 #include "enemies/Mayin.hpp"
+#include "enemies/WarPlane.hpp"
+#include "enemies/WarPlaneBomb.hpp"
 #include "enemies/eBullet.hpp"
+#include "enemies/goldbox.hpp"
 
 // Camera and scenery (src/scenery)
 #include "scenery/AnimationController.hpp"
@@ -78,6 +88,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<GameMaster>();
     r.add<PanelSwitch>();
     r.add<Restarter>();
+    r.add<Menu>();
+    r.add<Upgrade>();
+    r.add<Countdown>();
 
     // Player (src/player)
     r.add<PlayerStats>();
@@ -92,6 +105,10 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<eBullet>();
     r.add<Lazer>();
     r.add<Mayin>();
+    r.add<EnemySolider>();
+    r.add<WarPlane>();
+    r.add<WarPlaneBomb>();
+    r.add<goldbox>();
 
     // Camera and scenery (src/scenery)
     r.add<CameraFollows>();

@@ -1,31 +1,34 @@
-#include "platform/Renderer.hpp"
+#include "platform/SceneWalk.hpp"
 
 #include "PlatformFixture.hpp"
+#include "host/Animator.hpp"
 #include "host/Camera.hpp"
 #include "host/Image.hpp"
 #include "host/Sprite.hpp"
 #include "host/Text.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/SdlPainter.hpp"
 
 namespace sidearm::testing {
 namespace {
 
-// Draws into a small software surface: 320x180 pixels, the camera 5 units high each way, so
+// Walks the scene and paints the list into a small software surface: 320x180 pixels, the camera 5 units high each way, so
 // one world unit is 18 pixels and the world's origin is pixel (160, 90).
-class RendererTest : public PlatformTest {
+class SceneWalkTest : public PlatformTest {
 protected:
     static constexpr int kW = 320, kH = 180;
     static constexpr Color kSky{0, 0, 1, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
 
-    RendererTest() {
+    SceneWalkTest() {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
         auto& cam = world.createObject("Camera").add<Camera>();
         cam.background = kSky;
         cam.orthographicSize = 5;
         cam.setScreenSize({kW, kH});
-        art = std::make_unique<Renderer>(sdl, world.log());
+        art = std::make_unique<SdlPainter>(sdl, world.log());
     }
-    ~RendererTest() override {
+    ~SceneWalkTest() override {
         art.reset();
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
@@ -42,7 +45,8 @@ protected:
 
     void draw() {
         world.runPendingCreation();
-        art->draw(world);
+        walk.walk(world, {kW, kH}, list);
+        art->paint(list);
         SDL_RenderFlush(sdl);
     }
     // The colour at a pixel, from the top left.
@@ -59,10 +63,12 @@ protected:
 
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<Renderer> art;
+    SceneWalk walk;
+    DrawList list;
+    std::unique_ptr<SdlPainter> art;
 };
 
-TEST_F(RendererTest, ClearsWithTheCameraBackgroundAndDrawsASpriteWhereTheCameraSeesIt) {
+TEST_F(SceneWalkTest, ClearsWithTheCameraBackgroundAndDrawsASpriteWhereTheCameraSeesIt) {
     sprite("Crate", {2, 1, 0}, {2, 2}, kRed);
     draw();
     EXPECT_TRUE(is(pixel(2, 2), kSky));
@@ -71,7 +77,7 @@ TEST_F(RendererTest, ClearsWithTheCameraBackgroundAndDrawsASpriteWhereTheCameraS
 }
 
 // The soldier faces by yaw: at 180 the drawing is mirrored, so an offset to the right lands on the left.
-TEST_F(RendererTest, AYawOf180MirrorsAndTheZAngleRotates) {
+TEST_F(SceneWalkTest, AYawOf180MirrorsAndTheZAngleRotates) {
     struct Case {
         const char* what;
         Vec3 euler;
@@ -93,7 +99,7 @@ TEST_F(RendererTest, AYawOf180MirrorsAndTheZAngleRotates) {
     }
 }
 
-TEST_F(RendererTest, HiddenObjectsTheirChildrenAndDisabledSpritesAreNotDrawn) {
+TEST_F(SceneWalkTest, HiddenObjectsTheirChildrenAndDisabledSpritesAreNotDrawn) {
     Sprite& hidden = sprite("Hidden", {-3, 0, 0}, {1, 1}, kRed);
     hidden.object().setShown(false);
     sprite("ChildOfHidden", {3, 0, 0}, {1, 1}, kRed, &hidden.object());  // at world x 0
@@ -102,7 +108,7 @@ TEST_F(RendererTest, HiddenObjectsTheirChildrenAndDisabledSpritesAreNotDrawn) {
     for (float x : {-3.f, 0.f, 3.f}) EXPECT_TRUE(is(at(x, 0), kSky)) << x;
 }
 
-TEST_F(RendererTest, AHigherOrderDrawsOnTopWhateverTheFileOrder) {
+TEST_F(SceneWalkTest, AHigherOrderDrawsOnTopWhateverTheFileOrder) {
     sprite("Front", {0, 0, 0}, {2, 2}, kGreen).order = 5;
     sprite("Back", {0, 0, 0}, {3, 3}, kRed).order = -1;
     draw();
@@ -111,7 +117,7 @@ TEST_F(RendererTest, AHigherOrderDrawsOnTopWhateverTheFileOrder) {
 }
 
 // A UI image filling the whole 1280x720 canvas, so the surface's pixels are canvas quarters.
-TEST_F(RendererTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
+TEST_F(SceneWalkTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
     Object& o = world.createObject("Bar");
     auto& rect = o.add<UIRect>();
     rect.size = {1280, 720};
@@ -133,7 +139,7 @@ TEST_F(RendererTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
     }
 }
 
-TEST_F(RendererTest, TextIsDrawnAndItsTextureReusedAcrossFramesAndColours) {
+TEST_F(SceneWalkTest, TextIsDrawnAndItsTextureReusedAcrossFramesAndColours) {
     Object& o = world.createObject("Ammo");
     auto& rect = o.add<UIRect>();
     rect.size = {1280, 720};
@@ -152,6 +158,33 @@ TEST_F(RendererTest, TextIsDrawnAndItsTextureReusedAcrossFramesAndColours) {
     text.text = "29 / 30";
     draw();
     EXPECT_EQ(art->cachedTexts(), 2u);
+}
+
+// A sprite bobs by its own setting, with the flag of the nearest Animator at or above it; the walk
+// knows no flag name of its own.
+TEST_F(SceneWalkTest, ASpriteBobsOnlyWhileItsNamedAnimatorFlagHolds) {
+    Object& figure = world.createObject("Figure");
+    auto& animator = figure.add<Animator>();
+    Sprite& body = sprite("Body", {0, 0, 0}, {1, 1}, kRed, &figure);
+    auto topOf = [&] {
+        walk.walk(world, {kW, kH}, list);
+        for (const auto& c : list.commands())
+            if (auto* s = std::get_if<DrawList::Shape>(&c); s && s->fill == kRed) return list.points()[s->first + 3].y;
+        return -1.f;
+    };
+    world.runPendingCreation();
+    world.frame(0.11f);  // near the top of a stride's bounce: 0.07 units, over a pixel
+    const float still = topOf();
+    struct Case {
+        const char* bobWith;
+        bool run;
+        bool bobs;
+    };
+    for (Case c : {Case{"run", true, true}, Case{"run", false, false}, Case{"", true, false}, Case{"walk", true, false}}) {
+        body.bobWith = c.bobWith;
+        animator.setBool("run", c.run);
+        EXPECT_EQ(topOf() < still - 0.5f, c.bobs) << c.bobWith << " " << c.run;
+    }
 }
 
 }  // namespace

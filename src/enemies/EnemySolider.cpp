@@ -1,0 +1,117 @@
+#include "enemies/EnemySolider.hpp"
+
+#include "enemies/EnemyCombat.hpp"
+#include "host/Animator.hpp"
+#include "host/BoxCollider.hpp"
+#include "host/CircleCollider.hpp"
+#include "host/Host.hpp"
+#include "host/Image.hpp"
+#include "host/ParticleEffect.hpp"
+#include "host/UIRect.hpp"
+
+namespace sidearm {
+
+namespace {
+constexpr float kFacingScale = 2.1f;
+constexpr float kBarPerHealth = 0.25f;
+constexpr float kDyingSeconds = 1;
+}  // namespace
+
+void EnemySolider::fields(Fields<EnemySolider>& f) {
+    f.runtime("rect", &EnemySolider::rect)
+        .setting("hlt", &EnemySolider::hlt)
+        .setting("health", &EnemySolider::health)
+        .runtime("leftfire", &EnemySolider::leftfire)
+        .setting("ebullet", &EnemySolider::ebullet)
+        .runtime("timer", &EnemySolider::timer)
+        .setting("firetime", &EnemySolider::firetime)
+        .runtime("target", &EnemySolider::target)
+        .runtime("moveSpeed", &EnemySolider::moveSpeed)
+        .runtime("rotationSpeed", &EnemySolider::rotationSpeed)
+        .setting("maxdistance", &EnemySolider::maxdistance)
+        .setting("attackdistance", &EnemySolider::attackdistance)
+        .setting("walkdistance", &EnemySolider::walkdistance)
+        .runtime("myTransform", &EnemySolider::myTransform)
+        .runtime("edeath", &EnemySolider::edeath)
+        .runtime("animator", &EnemySolider::animator)
+        .runtime("bulletway", &EnemySolider::bulletway)
+        .runtime("go", &EnemySolider::go)
+        .setting("speed", &EnemySolider::speed)
+        .setting("muzzle", &EnemySolider::muzzle)
+        .setting("enemyint", &EnemySolider::enemyint);
+}
+
+void EnemySolider::onStart() {
+    if (hlt) {
+        rect = hlt->object().get<UIRect>();
+    } else {
+        enemy::reportMissingBar(*this, kName);
+    }
+    myTransform = &object();
+    animator = object().get<Animator>();
+    go = host().findByTag("Player");
+}
+
+void EnemySolider::onUpdate() {
+    enemy::sizeBar(rect.get(), health * kBarPerHealth);
+    if (health <= 0 && !dying_) {
+        dying_ = true;
+        startSequence(Death());
+    }
+    if (!go) return;
+    target = go;
+
+    Transform& self = transform();
+    const Vec3 p = target->transform().position();
+    const Vec3 s = self.position();
+    const Vec3 scale = self.localScale();
+    if (p.x < s.x) {
+        self.setLocalScale({kFacingScale, scale.y, scale.z});
+        bulletway = false;
+    }
+    if (p.x > s.x) {
+        self.setLocalScale({-kFacingScale, scale.y, scale.z});
+        bulletway = true;
+    }
+
+    const float dt = host().deltaTime();
+    if ((p.xy() - s.xy()).length() < walkdistance) {
+        if ((p - s).length() > maxdistance) {
+            self.setPosition(enemy::stepToward(s, p.xy(), speed * dt));
+            if (animator) animator->setBool("walk", true);
+        }
+    } else if (animator) {
+        animator->setBool("walk", false);
+    }
+
+    if ((p - self.position()).length() < attackdistance) {
+        if (edeath) return;
+        timer += dt;
+        if (timer >= firetime) {
+            eFire();
+            if (animator) animator->setBool("shoot", true);
+        }
+    } else if (animator) {
+        animator->setBool("shoot", false);
+    }
+}
+
+void EnemySolider::onTriggerEnter(Object& other) { enemy::takeHit(*this, health, other); }
+
+void EnemySolider::eFire() {
+    enemy::fireShot(*this, ebullet, bulletway, muzzle.get(), shotWarned_);
+    timer = 0;
+}
+
+Sequence EnemySolider::Death() {
+    // The soldier's own colliders only; a child's stay as they are.
+    for (auto& c : object().components())
+        if (dynamic_cast<BoxCollider*>(c.get()) || dynamic_cast<CircleCollider*>(c.get())) c->setEnabled(false);
+    edeath = true;
+    if (animator) animator->setBool("death", true);
+    co_await seconds(kDyingSeconds);
+    host().remove(object());
+    enemy::payKill(*this, enemyint);
+}
+
+}  // namespace sidearm

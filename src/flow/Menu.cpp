@@ -1,0 +1,135 @@
+#include "flow/Menu.hpp"
+
+#include <algorithm>
+
+#include "ads/RewardedAds.hpp"
+#include "flow/LevelCatalogue.hpp"
+#include "flow/StoredValues.hpp"
+#include "host/Button.hpp"
+#include "host/Host.hpp"
+#include "host/Image.hpp"
+#include "host/Input.hpp"
+#include "host/Log.hpp"
+#include "host/Store.hpp"
+#include "host/Text.hpp"
+
+namespace sidearm {
+
+void Menu::fields(Fields<Menu>& f) {
+    f.runtime("bname", &Menu::bname)
+        .runtime("cointp", &Menu::cointp)
+        .setting("coinText", &Menu::coinText)
+        .setting("CntCanvas", &Menu::CntCanvas)
+        .setting("shopCanvas", &Menu::shopCanvas)
+        .runtime("bwin", &Menu::bwin)
+        .setting("buttons", &Menu::buttons)
+        .runtime("btn", &Menu::btn)
+        .setting("ra", &Menu::ra)
+        .op("Play", &Menu::Play)
+        .op("PlayNext", &Menu::PlayNext)
+        .op("Quit", &Menu::Quit)
+        .op("LoadScene", &Menu::LoadScene)
+        .op("Continue", &Menu::Continue)
+        .op("FirstScene", &Menu::FirstScene)
+        .op("FakeCoin", &Menu::FakeCoin)
+        .op("WatchAds", &Menu::WatchAds);
+}
+
+void Menu::onStart() {
+    btn.clear();
+    if (buttons)
+        for (Object* child : buttons->children()) btn.emplace_back(child->get<Button>());  // none keeps positions aligned
+    ButtonsCheck();
+}
+
+void Menu::onUpdate() {
+    cointp = host().store().read(kCoinKey);
+    if (coinText) coinText->text = std::to_string(cointp);
+}
+
+void Menu::ButtonsCheck() {
+    // A damaged save may hold any number; below 0 opens level 1 as a fresh one does, past the last
+    // level opens every level.
+    bwin = readClamped(host(), kName, kWinKey, 0, kLevelCount);
+    const int count = static_cast<int>(btn.size());
+    for (int i = 0; i <= bwin && i < count; ++i)
+        if (Button* b = btn[static_cast<std::size_t>(i)].get()) b->interactable = true;
+    // The next level to play; with every level won there is none, so nothing is highlighted.
+    if (bwin >= count) return;
+    if (Button* next = btn[static_cast<std::size_t>(bwin)].get()) {
+        next->transform().setLocalScale({kHighlightScale, kHighlightScale, kHighlightScale});
+        if (auto* image = next->object().get<Image>()) image->color = {0, 1, 0, 1};
+    }
+}
+
+void Menu::Play() { host().loadScene(kMenuScene); }
+
+void Menu::PlayNext() {
+    if (btn.empty()) return;
+    const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(bwin, 0, static_cast<std::int32_t>(btn.size()) - 1));
+    Button* next = btn[at].get();
+    if (!next || !next->interactable) return;
+    // As if the player had tapped it, so the button's own binding decides between free and paid.
+    next->press();
+    next->release(true);
+}
+
+void Menu::Quit() { host().quit(); }
+
+std::string Menu::selectedName() const {
+    Object* selected = host().input().selected();
+    return selected ? selected->name() : std::string();
+}
+
+std::string Menu::levelSceneOf(const std::string& buttonName) const {
+    const std::string scene = "b" + buttonName;
+    const auto n = levelNumberOf(scene);
+    if (!n || *n < 1) return {};
+    const auto& list = host().sceneList();
+    return std::find(list.begin(), list.end(), scene) != list.end() ? scene : std::string();
+}
+
+void Menu::LoadScene() {
+    bname = selectedName();
+    if (CntCanvas) CntCanvas->setShown(true);
+}
+
+void Menu::Continue() {
+    // Only a level that can load is paid for: no button pressed yet, or one that stands for no level,
+    // leaves the coins where they are.
+    const std::string scene = levelSceneOf(bname);
+    if (scene.empty()) {
+        host().log().warning("Menu: \"" + bname + "\" is not a level; nothing paid");
+        if (CntCanvas) CntCanvas->setShown(false);
+        return;
+    }
+    if (cointp < kStartPrice) {
+        if (shopCanvas) shopCanvas->setShown(true);
+        if (CntCanvas) CntCanvas->setShown(false);
+        return;
+    }
+    cointp -= kStartPrice;
+    host().store().write(kCoinKey, cointp);
+    host().loadScene(scene);
+}
+
+void Menu::FirstScene() {
+    bname = selectedName();
+    const std::string scene = levelSceneOf(bname);
+    if (scene.empty()) {
+        host().log().warning("Menu: \"" + bname + "\" is not a level");
+        return;
+    }
+    host().loadScene(scene);
+}
+
+void Menu::FakeCoin() {
+    cointp = addCoins(cointp, kFreeCoins);
+    host().store().write(kCoinKey, cointp);
+}
+
+void Menu::WatchAds() {
+    if (ra) ra->Clickonrewardshow();
+}
+
+}  // namespace sidearm

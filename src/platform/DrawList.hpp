@@ -1,0 +1,75 @@
+#pragma once
+// One frame's picture as flat commands in screen pixels (origin top left, y down), made without any
+// platform and painted by one: the seam between walking the scene and putting pixels on a screen.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/Math.hpp"
+
+namespace sidearm {
+
+/// The commands of one frame, in painting order.
+class DrawList final {
+public:
+    /// Where a label sits across its rectangle.
+    enum class Align { Left, Center, Right };
+    /// A colour that paints nothing: a shape without outline.
+    static constexpr Color kNone{0, 0, 0, 0};
+
+    /// A filled polygon, convex or star-shaped about its first point, with an optional outline.
+    struct Shape {
+        std::uint32_t first, count;  ///< its corners in points()
+        Color fill;                  ///< nothing filled when fully transparent
+        Color line;                  ///< the outline; none when fully transparent (kNone)
+    };
+    /// A line of text, centred vertically in rect, with a soft shadow.
+    struct Label {
+        std::string text;
+        int pixels;   ///< font size in screen pixels
+        Color color;
+        Align align;
+        Vec2 min, size;  ///< the rectangle, top-left corner and size
+    };
+    /// One command; a new kind of drawing is one more alternative here and one case in each painter.
+    using Command = std::variant<Shape, Label>;
+
+    /// Start a frame cleared with this colour.
+    void clear(Color background) {
+        background_ = background;
+        points_.clear();
+        commands_.clear();
+    }
+    /// Add a polygon from its corners.
+    void shape(const Vec2* corners, std::size_t count, Color fill, Color line = kNone) {
+        const auto first = static_cast<std::uint32_t>(points_.size());
+        points_.insert(points_.end(), corners, corners + count);
+        commands_.push_back(Shape{first, static_cast<std::uint32_t>(count), fill, line});
+    }
+    /// Add a polygon from its corners.
+    void shape(const std::vector<Vec2>& corners, Color fill, Color line = kNone) { shape(corners.data(), corners.size(), fill, line); }
+    /// Add an axis-aligned rectangle.
+    void rect(Vec2 min, Vec2 size, Color fill, Color line = kNone) {
+        const Vec2 c[4] = {min, {min.x + size.x, min.y}, {min.x + size.x, min.y + size.y}, {min.x, min.y + size.y}};
+        shape(c, 4, fill, line);
+    }
+    /// Add a line of text.
+    void label(std::string text, int pixels, Color color, Align align, Vec2 min, Vec2 size) {
+        commands_.push_back(Label{std::move(text), pixels, color, align, min, size});
+    }
+
+    /// The colour the frame starts from.
+    Color background() const { return background_; }
+    /// Every corner of every shape.
+    const std::vector<Vec2>& points() const { return points_; }
+    /// The commands in painting order.
+    const std::vector<Command>& commands() const { return commands_; }
+
+private:
+    Color background_{};
+    std::vector<Vec2> points_;
+    std::vector<Command> commands_;
+};
+
+}  // namespace sidearm

@@ -1,0 +1,244 @@
+#include "platform/SceneWalk.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/World.hpp"
+#include "host/Animator.hpp"
+#include "host/Button.hpp"
+#include "host/Camera.hpp"
+#include "host/Image.hpp"
+#include "host/ParticleEffect.hpp"
+#include "host/Sprite.hpp"
+#include "host/Text.hpp"
+#include "host/UIRect.hpp"
+#include "platform/AdOverlay.hpp"
+#include "platform/Letterbox.hpp"
+
+namespace sidearm {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+Color shade(Color c, float f, float alpha = 1) { return {c.r * f, c.g * f, c.b * f, c.a * alpha}; }
+
+// Keep the part of a convex polygon left of x = limit (a horizontal fill from the left).
+void clipRight(const std::vector<Vec2>& in, float limit, std::vector<Vec2>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % in.size()];
+        const bool ain = a.x <= limit, bin = b.x <= limit;
+        if (ain) out.push_back(a);
+        if (ain != bin) {
+            const float t = (limit - a.x) / (b.x - a.x);
+            out.push_back({limit, a.y + (b.y - a.y) * t});
+        }
+    }
+}
+
+// Where a ray from the centre (inside) leaves a convex polygon.
+Vec2 rayExit(const std::vector<Vec2>& poly, Vec2 c, Vec2 d) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        Vec2 e = b - a;
+        const float den = d.x * e.y - d.y * e.x;
+        if (std::fabs(den) < 1e-9f) continue;
+        Vec2 ac = a - c;
+        const float t = (ac.x * e.y - ac.y * e.x) / den;
+        const float s = (ac.x * d.y - ac.y * d.x) / den;
+        if (t >= 0 && s >= -1e-4f && s <= 1 + 1e-4f) best = std::min(best, t);
+    }
+    return best < 1e9f ? c + d * best : c;
+}
+
+// A clock sweep from twelve o'clock, clockwise, over `fraction` of the turn: a fan about the centre
+// (y up, so the sweep turns clockwise on screen too once y is flipped).
+void radialPart(const std::vector<Vec2>& poly, float fraction, std::vector<Vec2>& out) {
+    Vec2 c{};
+    for (auto p : poly) c = c + p;
+    c = c * (1.f / static_cast<float>(poly.size()));
+    out.assign(1, c);
+    const int steps = std::max(2, static_cast<int>(std::ceil(120 * fraction)));
+    for (int i = 0; i <= steps; ++i) {
+        const float a = kPi / 2 - 2 * kPi * fraction * static_cast<float>(i) / static_cast<float>(steps);
+        out.push_back(rayExit(poly, c, {std::cos(a), std::sin(a)}));
+    }
+}
+
+// A number in 0..1 from an index and a seed, so a burst looks the same every frame it is drawn.
+float hash01(std::uint32_t i, std::uint32_t seed) {
+    std::uint32_t h = i * 0x9E3779B1u ^ seed * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
+}
+
+DrawList::Align alignOf(const std::string& align) {
+    if (align == "left") return DrawList::Align::Left;
+    if (align == "right") return DrawList::Align::Right;
+    return DrawList::Align::Center;
+}
+
+}  // namespace
+
+const std::vector<Vec2>& SceneWalk::unitShape(const std::string& shape) {
+    // Built once: every sprite and widget asks for one each frame.
+    static const std::vector<Vec2> circle = [] {
+        constexpr int kSegments = 28;
+        std::vector<Vec2> pts;
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / kSegments;
+            pts.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        }
+        return pts;
+    }();
+    static const std::vector<Vec2> triangle{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
+    static const std::vector<Vec2> arrowLeft{{-0.5f, 0}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    static const std::vector<Vec2> arrowRight{{0.5f, 0}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+    static const std::vector<Vec2> box{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    if (shape == "circle") return circle;
+    if (shape == "triangle" || shape == "arrowUp") return triangle;
+    if (shape == "arrowLeft") return arrowLeft;
+    if (shape == "arrowRight") return arrowRight;
+    return box;
+}
+
+void SceneWalk::walk(World& world, Vec2 screen, DrawList& out) {
+    screen_ = screen;
+    Camera* cam = world.mainCamera();
+    out.clear(cam ? cam->background : Color{0.08f, 0.09f, 0.12f, 1});
+    const double time = world.gameTime();
+    if (cam) {
+        sprites_.clear();
+        effects_.clear();
+        for (Object* o : world.roots()) collect(*o, nullptr, time);
+        std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
+            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+        });
+        for (const auto& s : sprites_) sprite(*cam, s, out);
+        for (const auto* e : effects_) effect(*cam, *e, time, out);  // effects glow over the art
+    }
+    const Letterbox box(screen);
+    for (Object* o : world.roots()) ui(*o, box, out);
+    if (const AdScreen* ads = world.ads().screen()) AdOverlay::draw(*ads, screen, ads->now(), out);
+}
+
+void SceneWalk::collect(const Object& o, const Animator* animator, double time) {
+    if (!o.shownSelf() || o.get<UIRect>()) return;  // UI draws in its own pass
+    if (auto* a = o.get<Animator>()) animator = a;  // the nearest one holds the flags
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
+            float bob = 0;
+            if (!s->bobWith.empty() && animator && animator->enabled() && animator->getBool(s->bobWith))
+                bob = kBobHeight * std::fabs(std::sin(static_cast<float>(time) * 14));  // a stride's bounce
+            sprites_.push_back({s->order, sprites_.size(), s, bob});
+        } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
+            effects_.push_back(e);
+        }
+    }
+    for (Object* child : o.children()) collect(*child, animator, time);
+}
+
+void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out) {
+    const Sprite& s = *item.sprite;
+    const Transform& t = s.object().transform();
+    // Every corner goes through the object's full transform: scale, the z rotation and the yaw
+    // (a yaw of 180 mirrors the drawing, as the soldier faces by it).
+    auto toScreen = [&](Vec2 local) {
+        Vec3 w = t.toWorld({s.offset.x + local.x * s.size.x, s.offset.y + local.y * s.size.y, 0});
+        w.y += item.bob;
+        Vec2 p = cam.worldToScreen(w);
+        return Vec2{p.x, screen_.y - p.y};
+    };
+    auto poly = [&](const std::vector<Vec2>& unit) -> const std::vector<Vec2>& {
+        scratch_.clear();
+        for (Vec2 u : unit) scratch_.push_back(toScreen(u));
+        return scratch_;
+    };
+    const bool stripes = s.shape == "stripes";
+    part_ = poly(unitShape(stripes ? "box" : s.shape));
+    out.shape(part_, s.color);
+    if (stripes) {
+        // Eight bands across the box, slid by the texture offset (the scrolling backgrounds move it).
+        constexpr int kBands = 8;
+        const float shift = s.textureOffset.x - std::floor(s.textureOffset.x);
+        const Color band = shade(s.color, 0.82f);
+        for (int k = -1; k < kBands; ++k) {
+            float u0 = (static_cast<float>(k) + shift) / kBands, u1 = u0 + 0.5f / kBands;
+            u0 = std::max(u0, 0.f);
+            u1 = std::min(u1, 1.f);
+            if (u1 <= u0) continue;
+            out.shape(poly({{u0 - 0.5f, -0.5f}, {u1 - 0.5f, -0.5f}, {u1 - 0.5f, 0.5f}, {u0 - 0.5f, 0.5f}}), band);
+        }
+    }
+    // The outline goes over the bands: the body's corners again, unfilled.
+    out.shape(part_, DrawList::kNone, shade(s.color, 0.55f, 0.7f));
+}
+
+void SceneWalk::effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out) {
+    if (!e.isPlaying() || e.lifetime <= 0 || e.count <= 0) return;
+    double age = time - e.startedAt();
+    if (e.loop) age = std::fmod(age, static_cast<double>(e.lifetime));
+    if (age < 0 || age > e.lifetime) return;
+    const float k = static_cast<float>(age) / e.lifetime;
+    const Vec3 origin = e.object().transform().position();
+    const Vec2 o = cam.worldToScreen(origin);
+    const float pixelsPerUnit = cam.worldToScreen(origin + Vec3{1, 0, 0}).x - o.x;
+    const auto seed = static_cast<std::uint32_t>(e.startedAt() * 1000) ^ static_cast<std::uint32_t>(e.plays());
+    const Color c{e.color.r, e.color.g, e.color.b, e.color.a * (1 - k)};
+    for (int i = 0; i < e.count; ++i) {
+        const auto u = static_cast<std::uint32_t>(i);
+        const float a = 2 * kPi * (static_cast<float>(i) + 0.6f * hash01(u, seed)) / static_cast<float>(e.count);
+        const float dist = e.speed * static_cast<float>(age) * (0.55f + 0.45f * hash01(u + 977, seed)) * pixelsPerUnit;
+        const float half = std::max(1.f, e.size * (1 - 0.5f * k) * pixelsPerUnit / 2);
+        const float x = o.x + std::cos(a) * dist, y = screen_.y - (o.y + std::sin(a) * dist);
+        out.rect({x - half, y - half}, {2 * half, 2 * half}, c);
+    }
+}
+
+void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
+    if (!o.shownSelf()) return;
+    auto* rect = o.get<UIRect>();
+    if (rect && rect->enabled()) {
+        const UIRect::Box b = rect->box();
+        auto toScreen = [&](Vec2 canvas) {
+            Vec2 p = box.toScreen(canvas);
+            return Vec2{p.x, screen_.y - p.y};
+        };
+        if (auto* img = o.get<Image>(); img && img->enabled()) {
+            Color c = img->color;
+            if (auto* button = o.get<Button>(); button && button->enabled()) {
+                if (!button->interactable)
+                    c = {0.5f * c.r + 0.25f, 0.5f * c.g + 0.25f, 0.5f * c.b + 0.25f, c.a * 0.55f};
+                else if (button->held())
+                    c = shade(c, 0.72f);
+            }
+            scratch_.clear();
+            for (Vec2 u : unitShape(img->shape))
+                scratch_.push_back({b.min.x + (u.x + 0.5f) * b.size.x, b.min.y + (u.y + 0.5f) * b.size.y});
+            const float amount = std::clamp(img->fillAmount, 0.f, 1.f);
+            if (amount >= 1)
+                part_ = scratch_;
+            else if (img->fill == "radial")
+                radialPart(scratch_, amount, part_);
+            else
+                clipRight(scratch_, b.min.x + amount * b.size.x, part_);
+            if (amount > 0 && part_.size() >= 3) {
+                for (Vec2& p : part_) p = toScreen(p);
+                out.shape(part_, c, shade(c, 0.5f, 0.5f));
+            }
+        }
+        if (auto* text = o.get<Text>(); text && text->enabled() && !text->text.empty()) {
+            const Vec2 tl = toScreen({b.min.x, b.min.y + b.size.y}), br = toScreen({b.min.x + b.size.x, b.min.y});
+            const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * box.scale())));
+            out.label(text->text, pixels, text->color, alignOf(text->align), tl, br - tl);
+        }
+    }
+    for (Object* child : o.children()) ui(*child, box, out);
+}
+
+}  // namespace sidearm

@@ -1,0 +1,55 @@
+#pragma once
+// Turns a World into one frame's DrawList without touching any platform: collects what is shown,
+// sorts the sprites by order, and resolves shapes, fills, particle bursts and UI into screen pixels.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "host/Math.hpp"
+#include "platform/DrawList.hpp"
+
+namespace sidearm {
+
+class World;
+class Object;
+class Animator;
+class Sprite;
+class ParticleEffect;
+class Camera;
+class Letterbox;
+
+/// Walks a World's scene into a DrawList; keeps its scratch lists between frames.
+class SceneWalk final {
+public:
+    /// Height of a stride's bounce in world units, for sprites that bob with an Animator flag.
+    static constexpr float kBobHeight = 0.07f;
+
+    /// Fill out with world as a screen of this many pixels shows it: the main camera's background,
+    /// the sprites by order, the particle bursts over them, the UI canvas, then the service's adverts
+    /// when the platform draws them.
+    void walk(World& world, Vec2 screen, DrawList& out);
+
+    /// The outline of a named shape in its unit square (-0.5..0.5 each way); triangles point up, and
+    /// an unknown name is the box.
+    static const std::vector<Vec2>& unitShape(const std::string& shape);
+
+private:
+    struct SpriteItem {
+        int order;
+        std::size_t sequence;  // traversal order breaks ties, so drawing is stable
+        const Sprite* sprite;
+        float bob;
+    };
+
+    void collect(const Object& o, const Animator* animator, double time);
+    void sprite(const Camera& cam, const SpriteItem& item, DrawList& out);
+    void effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out);
+    void ui(const Object& o, const Letterbox& box, DrawList& out);
+
+    Vec2 screen_{};
+    std::vector<SpriteItem> sprites_;
+    std::vector<const ParticleEffect*> effects_;
+    std::vector<Vec2> scratch_, part_;  // one shape's corners, reused
+};
+
+}  // namespace sidearm

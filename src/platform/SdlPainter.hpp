@@ -1,0 +1,60 @@
+#pragma once
+// Paints a DrawList with SDL_Renderer: triangle fans for shapes, SDL_ttf glyph textures for labels.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/DrawList.hpp"
+
+namespace sidearm {
+
+class Log;
+
+/// Puts one frame's DrawList on an SDL renderer (without presenting).
+class SdlPainter final {
+public:
+    /// Paints through r; the log gets a warning once when the UI font cannot be opened.
+    SdlPainter(SDL_Renderer* r, Log& log);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    /// The renderer's output size in pixels, the screen a DrawList is made for.
+    Vec2 outputSize() const;
+    /// Clear with the list's background and paint every command in order.
+    void paint(const DrawList& list);
+    /// Paint the commands over what is there (an overlay's list), without clearing.
+    void paintOver(const DrawList& list);
+    /// Glyph textures held now (for tests of the cache).
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+    /// The UI font, the first of these that opens.
+    static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture;
+        int w, h;
+        long lastUsed;
+    };
+
+    void shape(const DrawList& list, const DrawList::Shape& s);
+    void label(const DrawList::Label& l);
+    TTF_Font* font(int pixels);
+    const TextTexture* textTexture(const std::string& text, int pixels);
+
+    SDL_Renderer* r_;
+    Log& log_;
+    long frame_ = 0;
+    bool fontWarned_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, TextTexture> texts_;
+    std::vector<SDL_Vertex> vertices_;  // reused between shapes
+    std::vector<SDL_FPoint> line_;
+};
+
+}  // namespace sidearm
