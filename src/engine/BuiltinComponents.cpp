@@ -66,7 +66,9 @@ void ParticleEffect::fields(Fields<ParticleEffect>& f) {
         .setting("speed", &ParticleEffect::speed)
         .setting("size", &ParticleEffect::size)
         .setting("loop", &ParticleEffect::loop)
-        .setting("playOnStart", &ParticleEffect::playOnStart);
+        .setting("playOnStart", &ParticleEffect::playOnStart)
+        .setting("sheet", &ParticleEffect::sheet)
+        .setting("sheetSize", &ParticleEffect::sheetSize);
 }
 
 void ParticleEffect::play() {

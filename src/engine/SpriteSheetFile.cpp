@@ -115,7 +115,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
         SpriteSheet::Clip clip;
         for (auto& [key, v] : c.items()) {
             if (key == "name" && v.is_string()) clip.name = v.get<std::string>();
-            else if (key == "when" && v.is_string()) clip.when = v.get<std::string>();
+            else if (key == "when" && v.is_string() && v.get<std::string>() != "!") clip.when = v.get<std::string>();
             else if (key == "fps" && v.is_number() && v.get<double>() > 0 && v.get<double>() <= 120) clip.fps = v.get<float>();
             else if (key == "loop" && v.is_boolean()) clip.loop = v.get<bool>();
             else if (key == "frames" && v.is_array() && !v.empty()) {

@@ -13,7 +13,7 @@ struct SpriteSheet {
     /// A run of frames shown while an animation flag is set (or always, for the default clip).
     struct Clip {
         std::string name;         ///< for people and tools
-        std::string when;         ///< the Animator flag that selects it; empty for the default (last) clip
+        std::string when;         ///< the Animator flag that selects it ("!flag": while it is not set); empty for the default (last) clip
         std::vector<int> frames;  ///< indices into frames, each within the sheet
         float fps = 8;            ///< frames per second
         bool loop = true;         ///< false: holds the last frame

@@ -6,7 +6,7 @@
 
 #include "engine/SceneLoader.hpp"
 #include "engine/SpriteSheetFile.hpp"
-#include "engine/World.hpp"
+#include "support/TestWorld.hpp"
 #include "host/Sprite.hpp"
 
 namespace sidearm {
@@ -88,8 +88,8 @@ TEST(SpriteSheetFile, EveryShippedSheetReads) {
 }
 
 TEST(SpriteSheetFile, AScenesSpriteNamesASheetThatMustExistAndBeSound) {
-    World w;
-    SceneLoader& loader = w.loader();
+    test::TestWorld t;
+    SceneLoader& loader = t->loader();
     const struct {
         const char* sheet;
         const char* error;  // "" when the scene loads
