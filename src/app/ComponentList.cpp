@@ -23,11 +23,14 @@
 #include "host/UIRect.hpp"
 
 // Game flow (src/flow)
+#include "flow/BackKey.hpp"
 #include "flow/Countdown.hpp"
 #include "flow/GameMaster.hpp"
 #include "flow/Menu.hpp"
 #include "flow/PanelSwitch.hpp"
+#include "flow/PauseControl.hpp"
 #include "flow/Restarter.hpp"
+#include "flow/SettingsPanel.hpp"
 #include "flow/Upgrade.hpp"
 
 // Player (src/player)
@@ -91,6 +94,9 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Menu>();
     r.add<Upgrade>();
     r.add<Countdown>();
+    r.add<SettingsPanel>();
+    r.add<BackKey>();
+    r.add<PauseControl>();
 
     // Player (src/player)
     r.add<PlayerStats>();

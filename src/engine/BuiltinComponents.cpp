@@ -105,6 +105,11 @@ void SoundChannel::stop() {
     voice_ = -1;
 }
 
+void SoundChannel::setVolume(float v) {
+    volume = v;
+    if (voice_ >= 0) worldOf(*this).audio().setVolume(voice_, std::clamp(volume, 0.f, 1.f));
+}
+
 bool SoundChannel::isPlaying() const { return voice_ >= 0 && worldOf(*this).audio().playing(voice_); }
 
 // ---- UI ----

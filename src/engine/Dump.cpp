@@ -29,6 +29,10 @@ json dumpValue(const FieldType& t, void* field, const ComponentRegistry& registr
         case Tag::Float: return *static_cast<const float*>(field);
         case Tag::Bool: return *static_cast<const bool*>(field);
         case Tag::Text: return *static_cast<const std::string*>(field);
+        case Tag::Choice: {
+            const auto i = static_cast<std::size_t>(t.readChoice(field));
+            return i < t.choices.size() ? json(t.choices[i]) : json(nullptr);
+        }
         case Tag::Vec2: {
             auto v = *static_cast<const Vec2*>(field);
             return json::array({v.x, v.y});

@@ -27,10 +27,13 @@ constexpr float kMinExtent = 0.005f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2BodyType bodyTypeOf(const std::string& t) {
-    if (t == "static") return b2_staticBody;
-    if (t == "kinematic") return b2_kinematicBody;
-    return b2_dynamicBody;  // the default, also for unknown names (the loader reports those)
+b2BodyType bodyTypeOf(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
 }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -114,7 +117,7 @@ struct PhysicsWorld::Impl {
         Vec2 bodyPos{};
         unsigned version = 0;
         // Body settings as last applied.
-        std::string type;
+        BodyType type = BodyType::Dynamic;
         float gravityScale = 1;
         bool fixedRotation = true;
         float linearDamping = 0;
@@ -319,6 +322,36 @@ struct PhysicsWorld::Impl {
         def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
+        wakeOverlapping(*f.fixture);
+    }
+
+    // Box2D updates a contact only while one of its bodies is awake, so a fixture that appears (built,
+    // switched on, its object shown, its layer changed) where a body sleeps would never report it: a
+    // soldier standing still at a laser that switches on. Wake both sides of every overlap it can meet.
+    void wakeOverlapping(b2Fixture& f) {
+        b2Body& own = *f.GetBody();
+        if (!own.IsEnabled()) return;
+        class Waker final : public b2QueryCallback {
+        public:
+            explicit Waker(b2Fixture& f) : f_(f) {}
+            bool ReportFixture(b2Fixture* g) override {
+                b2Body& own = *f_.GetBody();
+                b2Body& other = *g->GetBody();
+                if (&other == &own || (own.IsAwake() && other.IsAwake())) return true;
+                if (own.GetType() != b2_dynamicBody && other.GetType() != b2_dynamicBody) return true;
+                if (!filter_.ShouldCollide(&f_, g)) return true;
+                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform()))
+                    return true;
+                if (!own.IsAwake()) own.SetAwake(true);
+                if (!other.IsAwake()) other.SetAwake(true);
+                return true;
+            }
+
+        private:
+            b2Fixture& f_;
+            b2ContactFilter filter_;
+        } waker(f);
+        b2->QueryAABB(&waker, f.GetAABB(0));
     }
 
     // Corners scaled, turned and moved into the body's frame, as their convex hull; false when the hull has
@@ -462,8 +495,10 @@ struct PhysicsWorld::Impl {
         if (want != r.enabled) {
             r.enabled = want;
             r.body->SetEnabled(want);
-            if (!want)
-                for (auto& f : r.fixtures) dropPairsOf(f.get());
+            for (auto& f : r.fixtures) {
+                if (!want) dropPairsOf(f.get());
+                else if (f->fixture) wakeOverlapping(*f->fixture);
+            }
         }
         if (r.comp) applySettings(r);
 
@@ -517,6 +552,7 @@ struct PhysicsWorld::Impl {
             if (f.fixture && f.carrier->layer() != f.layer) {
                 f.layer = f.carrier->layer();
                 f.fixture->SetFilterData(filterOf(f.layer));
+                wakeOverlapping(*f.fixture);
             }
             if (wantF && !f.fixture) createFixture(f);
             else if (!wantF && f.fixture) destroyFixture(f);

@@ -29,7 +29,7 @@ class Camera;
 
 /// What a World is made with; everything not given gets a headless default.
 struct WorldConfig {
-    std::string contentDir;            ///< folder with scenes/ and templates/; default: the source tree's content/
+    std::string contentDir;            ///< folder with scenes/ and templates/; default: the running program's (ContentFolder)
     std::uint64_t seed = 1;            ///< random seed
     Store* store = nullptr;            ///< default: an in-memory store
     Ads* ads = nullptr;                ///< default: a simulated service that never loads

@@ -24,6 +24,16 @@ inline constexpr std::string_view kRemoveAdsKey = "RemoveAds";
 /// Read once by the animation controller; nothing acts on it.
 inline constexpr std::string_view kAnimKey = "animint";
 
+/// The player's settings: 1 once they were first saved; until then the defaults hold (a fresh store
+/// reads 0 everywhere, and a volume of 0 would be silence).
+inline constexpr std::string_view kSettingsKey = "settings";
+/// Music volume, 0 to 100 percent.
+inline constexpr std::string_view kMusicVolumeKey = "musicVolume";
+/// Volume of every other sound, 0 to 100 percent.
+inline constexpr std::string_view kEffectsVolumeKey = "effectsVolume";
+/// 1 shakes the camera on hits and blasts, 0 keeps it still.
+inline constexpr std::string_view kCameraShakeKey = "cameraShake";
+
 /// The menu scene.
 inline constexpr std::string_view kMenuScene = "Menu";
 /// Number of level scenes ("b1" to "b20").

@@ -1,5 +1,6 @@
 #pragma once
 // The drawing of an object: a coloured shape of our own art, mirrored by the object's facing.
+#include <array>
 #include <string>
 
 #include "host/Component.hpp"
@@ -7,6 +8,11 @@
 #include "host/SpriteSheet.hpp"
 
 namespace sidearm {
+
+/// The outline a Sprite fills; stripes are a box in eight bands that its texture offset slides.
+enum class SpriteShape { Box, Circle, Triangle, Stripes };
+/// The names scene files give SpriteShape, in enum order.
+constexpr std::array<const char*, 4> choiceNames(SpriteShape) { return {"box", "circle", "triangle", "stripes"}; }
 
 /// A flat shape drawn at the object's transform.
 class Sprite final : public Component {
@@ -16,7 +22,7 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Sprite>& f);
 
-    std::string shape = "box";  ///< "box", "circle", "triangle" or "stripes"
+    SpriteShape shape = SpriteShape::Box;  ///< "box", "circle", "triangle" or "stripes"
     Vec2 size{1, 1};            ///< in world units, before the object's scale
     Vec2 offset{};              ///< centre relative to the object
     Color color{};              ///< fill colour

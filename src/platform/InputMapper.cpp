@@ -120,6 +120,12 @@ void InputMapper::keyUp(const std::string& key, int source) {
     releaseAll(held, true);
 }
 
+void InputMapper::tapKey(const std::string& key) {
+    constexpr int kSystemSource = -2;  // apart from the keyboard and pads, so a held key is not released
+    keyDown(key, kSystemSource);
+    keyUp(key, kSystemSource);
+}
+
 bool InputMapper::pressControl(const std::string& name) {
     releaseControl(name, false);  // pressing a control twice does not stack presses
     auto buttons = buttonsNamed(name);

@@ -38,6 +38,11 @@ public:
     void keyDown(const std::string& key, int source = 0);
     /// A key or controller button comes up.
     void keyUp(const std::string& key, int source = 0);
+    /// A key goes down and up at once (the system's own keys, such as kFocusLost).
+    void tapKey(const std::string& key);
+
+    /// The key the platform taps when the window loses focus or the app goes to the background.
+    static constexpr const char* kFocusLost = "Focus Lost";
 
     /// Press a control by name: the Buttons on objects of that name, else those whose keys name it.
     /// False when no shown, interactable Button answers to it.

@@ -76,15 +76,18 @@ float hash01(std::uint32_t i, std::uint32_t seed) {
     return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
 }
 
-DrawList::Align alignOf(const std::string& align) {
-    if (align == "left") return DrawList::Align::Left;
-    if (align == "right") return DrawList::Align::Right;
+DrawList::Align alignOf(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return DrawList::Align::Left;
+        case TextAlign::Right: return DrawList::Align::Right;
+        case TextAlign::Center: break;
+    }
     return DrawList::Align::Center;
 }
 
 }  // namespace
 
-const std::vector<Vec2>& SceneWalk::unitShape(const std::string& shape) {
+const std::vector<Vec2>& SceneWalk::unitShape(ImageShape shape) {
     // Built once: every sprite and widget asks for one each frame.
     static const std::vector<Vec2> circle = [] {
         constexpr int kSegments = 28;
@@ -99,11 +102,24 @@ const std::vector<Vec2>& SceneWalk::unitShape(const std::string& shape) {
     static const std::vector<Vec2> arrowLeft{{-0.5f, 0}, {0.5f, -0.5f}, {0.5f, 0.5f}};
     static const std::vector<Vec2> arrowRight{{0.5f, 0}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
     static const std::vector<Vec2> box{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    if (shape == "circle") return circle;
-    if (shape == "triangle" || shape == "arrowUp") return triangle;
-    if (shape == "arrowLeft") return arrowLeft;
-    if (shape == "arrowRight") return arrowRight;
+    switch (shape) {
+        case ImageShape::Circle: return circle;
+        case ImageShape::ArrowUp: return triangle;
+        case ImageShape::ArrowLeft: return arrowLeft;
+        case ImageShape::ArrowRight: return arrowRight;
+        case ImageShape::Box: break;
+    }
     return box;
+}
+
+const std::vector<Vec2>& SceneWalk::unitShape(SpriteShape shape) {
+    switch (shape) {
+        case SpriteShape::Circle: return unitShape(ImageShape::Circle);
+        case SpriteShape::Triangle: return unitShape(ImageShape::ArrowUp);
+        case SpriteShape::Box:
+        case SpriteShape::Stripes: break;  // stripes are banded over a box
+    }
+    return unitShape(ImageShape::Box);
 }
 
 void SceneWalk::walk(World& world, Vec2 screen, DrawList& out) {
@@ -232,8 +248,8 @@ void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out)
         for (Vec2 u : unit) scratch_.push_back(toScreen(u));
         return scratch_;
     };
-    const bool stripes = s.shape == "stripes";
-    part_ = poly(unitShape(stripes ? "box" : s.shape));
+    const bool stripes = s.shape == SpriteShape::Stripes;
+    part_ = poly(unitShape(s.shape));
     out.shape(part_, s.color);
     if (stripes) {
         // Eight bands across the box, slid by the texture offset (the scrolling backgrounds move it).
@@ -317,7 +333,7 @@ void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
             const float amount = std::clamp(img->fillAmount, 0.f, 1.f);
             if (amount >= 1)
                 part_ = scratch_;
-            else if (img->fill == "radial")
+            else if (img->fill == ImageFill::Radial)
                 radialPart(scratch_, amount, part_);
             else
                 clipRight(scratch_, b.min.x + amount * b.size.x, part_);

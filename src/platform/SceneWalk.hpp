@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/Image.hpp"
 #include "host/Math.hpp"
+#include "host/Sprite.hpp"
 #include "platform/DrawList.hpp"
 
 namespace sidearm {
@@ -30,9 +32,10 @@ public:
     /// when the platform draws them.
     void walk(World& world, Vec2 screen, DrawList& out);
 
-    /// The outline of a named shape in its unit square (-0.5..0.5 each way); triangles point up, and
-    /// an unknown name is the box.
-    static const std::vector<Vec2>& unitShape(const std::string& shape);
+    /// The outline of an image's shape in its unit square (-0.5..0.5 each way); arrows point as named.
+    static const std::vector<Vec2>& unitShape(ImageShape shape);
+    /// The outline of a sprite's shape in its unit square; triangles point up, stripes are a box.
+    static const std::vector<Vec2>& unitShape(SpriteShape shape);
 
 private:
     struct SpriteItem {

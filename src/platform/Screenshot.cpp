@@ -115,6 +115,7 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
     SDL_FreeSurface(surface);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.flush();  // a full disk shows only when the bytes leave the buffer
     if (!out) {
         error = "cannot write the picture to " + path;
         return false;

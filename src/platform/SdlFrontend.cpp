@@ -111,9 +111,15 @@ void SdlFrontend::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: closed_ = true; break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: world_.store().commit(); break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            world_.store().commit();
+            mapper.tapKey(InputMapper::kFocusLost);
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.store().commit();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                world_.store().commit();
+                mapper.tapKey(InputMapper::kFocusLost);  // a level pauses rather than run on unseen
+            }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
             break;
         case SDL_KEYDOWN:

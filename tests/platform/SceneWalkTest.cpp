@@ -124,18 +124,18 @@ TEST_F(SceneWalkTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
     auto& img = o.add<Image>();
     img.color = kGreen;
     struct Case {
-        const char* fill;
+        ImageFill fill;
         float amount;
         std::vector<std::pair<int, int>> filled, empty;  // pixels from the top left
     };
-    for (const Case& c : {Case{"horizontal", 0.5f, {{40, 90}, {150, 20}}, {{170, 90}, {300, 160}}},
-                          Case{"radial", 0.25f, {{240, 45}}, {{80, 45}, {80, 135}, {240, 135}}},
-                          Case{"horizontal", 0.f, {}, {{40, 90}}}}) {
+    for (const Case& c : {Case{ImageFill::Horizontal, 0.5f, {{40, 90}, {150, 20}}, {{170, 90}, {300, 160}}},
+                          Case{ImageFill::Radial, 0.25f, {{240, 45}}, {{80, 45}, {80, 135}, {240, 135}}},
+                          Case{ImageFill::Horizontal, 0.f, {}, {{40, 90}}}}) {
         img.fill = c.fill;
         img.fillAmount = c.amount;
         draw();
-        for (auto [x, y] : c.filled) EXPECT_TRUE(is(pixel(x, y), kGreen)) << c.fill << " " << c.amount << " at " << x << "," << y;
-        for (auto [x, y] : c.empty) EXPECT_TRUE(is(pixel(x, y), kSky)) << c.fill << " " << c.amount << " at " << x << "," << y;
+        for (auto [x, y] : c.filled) EXPECT_TRUE(is(pixel(x, y), kGreen)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
+        for (auto [x, y] : c.empty) EXPECT_TRUE(is(pixel(x, y), kSky)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
     }
 }
 
