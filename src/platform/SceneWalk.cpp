@@ -14,7 +14,7 @@
 #include "host/Text.hpp"
 #include "host/UIRect.hpp"
 #include "platform/AdOverlay.hpp"
-#include "platform/Letterbox.hpp"
+#include "platform/CanvasFit.hpp"
 
 namespace sidearm {
 namespace {
@@ -132,22 +132,31 @@ void SceneWalk::walk(World& world, Vec2 screen, DrawList& out) {
     if (cam) {
         sprites_.clear();
         effects_.clear();
+        worldUi_.clear();
         for (Object* o : world.roots()) collect(*o, nullptr, time);
         std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
         for (const auto& s : sprites_) sprite(*cam, s, out);
         for (const auto* e : effects_) effect(*cam, *e, time, out);  // effects glow over the art
+        const Vec2 origin = cam->worldToScreen({0, 0, 0});
+        const float ppu = cam->worldToScreen({1, 0, 0}).x - origin.x;
+        for (const Object* o : worldUi_) ui(*o, {origin, ppu, ppu * UIRect::kWorldUnit}, true, out);
         // Forget the clips of sprites no longer drawn (removed, hidden), so the map stays small.
         std::erase_if(clips_, [&](const auto& kv) { return kv.second.seen != walks_; });
     }
-    const Letterbox box(screen);
-    for (Object* o : world.roots()) ui(*o, box, out);
+    const CanvasFit fit(screen);
+    world.setCanvas(fit.canvas());  // the rectangles are measured on this screen's canvas
+    for (Object* o : world.roots()) ui(*o, {{0, 0}, fit.scale(), fit.scale()}, false, out);
     if (const AdScreen* ads = world.ads().screen()) AdOverlay::draw(*ads, screen, ads->now(), out);
 }
 
 void SceneWalk::collect(const Object& o, const Animator* animator, double time) {
-    if (!o.shownSelf() || o.get<UIRect>()) return;  // UI draws in its own pass
+    if (!o.shownSelf()) return;
+    if (auto* rect = o.get<UIRect>()) {  // UI draws in passes of its own
+        if (rect->world) worldUi_.push_back(&o);
+        return;
+    }
     if (auto* a = o.get<Animator>()) animator = a;  // the nearest one holds the flags
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
@@ -310,15 +319,13 @@ void SceneWalk::effect(const Camera& cam, const ParticleEffect& e, double time, 
     }
 }
 
-void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
+void SceneWalk::ui(const Object& o, const UiFrame& frame, bool world, DrawList& out) {
     if (!o.shownSelf()) return;
     auto* rect = o.get<UIRect>();
+    if (rect && rect->world && !world) return;  // drawn in the world
     if (rect && rect->enabled()) {
         const UIRect::Box b = rect->box();
-        auto toScreen = [&](Vec2 canvas) {
-            Vec2 p = box.toScreen(canvas);
-            return Vec2{p.x, screen_.y - p.y};
-        };
+        auto toScreen = [&](Vec2 p) { return Vec2{frame.origin.x + p.x * frame.scale, screen_.y - (frame.origin.y + p.y * frame.scale)}; };
         if (auto* img = o.get<Image>(); img && img->enabled()) {
             Color c = img->color;
             if (auto* button = o.get<Button>(); button && button->enabled()) {
@@ -344,11 +351,11 @@ void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
         }
         if (auto* text = o.get<Text>(); text && text->enabled() && !text->text.empty()) {
             const Vec2 tl = toScreen({b.min.x, b.min.y + b.size.y}), br = toScreen({b.min.x + b.size.x, b.min.y});
-            const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * box.scale())));
+            const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * frame.fontScale)));
             out.label(text->text, pixels, text->color, alignOf(text->align), tl, br - tl);
         }
     }
-    for (Object* child : o.children()) ui(*child, box, out);
+    for (Object* child : o.children()) ui(*child, frame, world, out);
 }
 
 }  // namespace sidearm
