@@ -23,6 +23,8 @@ public:
         std::uint32_t first, count;  ///< its corners in points()
         Color fill;                  ///< nothing filled when fully transparent
         Color line;                  ///< the outline; none when fully transparent (kNone)
+        /// Exact equality.
+        friend bool operator==(const Shape&, const Shape&) = default;
     };
     /// A line of text, centred vertically in rect, with a soft shadow.
     struct Label {
@@ -31,6 +33,8 @@ public:
         Color color;
         Align align;
         Vec2 min, size;  ///< the rectangle, top-left corner and size
+        /// Exact equality.
+        friend bool operator==(const Label&, const Label&) = default;
     };
     /// One command; a new kind of drawing is one more alternative here and one case in each painter.
     using Command = std::variant<Shape, Label>;
@@ -58,6 +62,9 @@ public:
     void label(std::string text, int pixels, Color color, Align align, Vec2 min, Vec2 size) {
         commands_.push_back(Label{std::move(text), pixels, color, align, min, size});
     }
+
+    /// The same picture: background, corners and commands all equal.
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 
     /// The colour the frame starts from.
     Color background() const { return background_; }
