@@ -52,6 +52,9 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("color", &Sprite::color)
         .setting("order", &Sprite::order)
         .setting("textureOffset", &Sprite::textureOffset)
+        .setting("sheet", &Sprite::sheet)
+        .setting("tile", &Sprite::tile)
+        .setting("flipX", &Sprite::flipX)
         .setting("bobWith", &Sprite::bobWith);
 }
 
@@ -64,7 +67,9 @@ void ParticleEffect::fields(Fields<ParticleEffect>& f) {
         .setting("speed", &ParticleEffect::speed)
         .setting("size", &ParticleEffect::size)
         .setting("loop", &ParticleEffect::loop)
-        .setting("playOnStart", &ParticleEffect::playOnStart);
+        .setting("playOnStart", &ParticleEffect::playOnStart)
+        .setting("sheet", &ParticleEffect::sheet)
+        .setting("sheetSize", &ParticleEffect::sheetSize);
 }
 
 void ParticleEffect::play() {

@@ -2,6 +2,7 @@
 // Turns a World into one frame's DrawList without touching any platform: collects what is shown,
 // sorts the sprites by order, and resolves shapes, fills, particle bursts and UI into screen pixels.
 #include <cstddef>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ private:
         std::size_t sequence;  // traversal order breaks ties, so drawing is stable
         const Sprite* sprite;
         float bob;
+        const Animator* animator;  // the nearest at or above: its flags pick a sheet's clip
+    };
+    // Which clip a sheet sprite shows and since when, so a clip that does not loop plays from its start.
+    struct ClipState {
+        std::size_t clip;
+        double since;
+        long seen;
     };
 
     // Where UI boxes land: screen pixels (y up) = origin + box * scale; font sizes times fontScale.
@@ -51,6 +59,8 @@ private:
 
     void collect(const Object& o, const Animator* animator, double time);
     void sprite(const Camera& cam, const SpriteItem& item, DrawList& out);
+    void picture(const Camera& cam, const SpriteItem& item, double time, DrawList& out);
+    int frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time);
     void effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out);
     void ui(const Object& o, const UiFrame& frame, bool world, DrawList& out);
 
@@ -59,6 +69,9 @@ private:
     std::vector<const ParticleEffect*> effects_;
     std::vector<const Object*> worldUi_;  // the tops of the UI hung in the world
     std::vector<Vec2> scratch_, part_;  // one shape's corners, reused
+    std::unordered_map<const void*, ClipState> clips_;
+    long walks_ = 0;
+    double time_ = 0;
 };
 
 }  // namespace sidearm
