@@ -45,6 +45,8 @@ public:
         int frame;
         std::uint32_t first, count;  ///< corners in points() and uvs(), a multiple of four
         Color tint;                  ///< multiplies the pixels
+        /// Exact equality (the same sheet object).
+        friend bool operator==(const Picture&, const Picture&) = default;
     };
     /// One command; a new kind of drawing is one more alternative here and one case in each painter.
     using Command = std::variant<Shape, Label, Picture>;
