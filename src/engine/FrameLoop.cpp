@@ -6,6 +6,7 @@
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldImpl.hpp"
+#include "host/Expect.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -16,6 +17,12 @@ constexpr double kStepSlack = 1e-6;
 }  // namespace
 
 void World::frame(float realDt) {
+    SIDEARM_EXPECT(!inFrame_, "World::frame was called from inside a frame");
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     // A hand-built scene whose creation hooks were not run yet gets them now, not never.
     if (building_) runPendingCreation();
 

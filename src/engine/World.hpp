@@ -179,6 +179,7 @@ private:
     float timeScale_ = 1;
     float delta_ = 0;
     bool inPhysics_ = false;
+    bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
     unsigned long layoutVersion_ = 0;
