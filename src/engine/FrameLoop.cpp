@@ -7,6 +7,7 @@
 #include "engine/World.hpp"
 #include "engine/WorldImpl.hpp"
 #include "host/Expect.hpp"
+#include "host/Physics.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -65,15 +66,15 @@ void World::frame(float realDt) {
     // 4. Physics at its fixed step; none while time stands still.
     if (timeScale_ > 0 && delta_ > 0) {
         physicsClock_ += delta_;
-        while (physicsClock_ + kStepSlack >= kFixedStep) {
-            physicsClock_ -= kFixedStep;
+        while (physicsClock_ + kStepSlack >= Physics::kStep) {
+            physicsClock_ -= Physics::kStep;
             inPhysics_ = true;
             auto& list = impl_->components;
             for (std::size_t i = 0, n = list.size(); i < n; ++i) {
                 Component* c = list[i];
                 if (c->started_ && hooksRun(c)) c->onPhysicsStep();
             }
-            physics_->step(kFixedStep);
+            physics_->step(Physics::kStep);
             inPhysics_ = false;
         }
         if (physicsClock_ < 0) physicsClock_ = 0;

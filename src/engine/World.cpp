@@ -20,6 +20,7 @@
 #include "engine/WorldImpl.hpp"
 #include "host/Camera.hpp"
 #include "host/Component.hpp"
+#include "host/Physics.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -80,7 +81,7 @@ World::~World() {
 
 // ---- Time ----
 
-float World::deltaTime() const { return inPhysics_ ? kFixedStep : delta_; }
+float World::deltaTime() const { return inPhysics_ ? Physics::kStep : delta_; }
 
 // ---- Scenes ----
 

@@ -113,9 +113,6 @@ public:
     SceneLoader& loader() { return *loader_; }
     const std::string& contentDir() const { return config_.contentDir; }
 
-    /// Physics step, seconds.
-    static constexpr float kFixedStep = 0.02f;
-
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
     bool building() const { return building_; }
     /// Bumped whenever a component is added or an object is shown, so the physics bridge only looks
