@@ -294,7 +294,9 @@ struct PhysicsWorld::Impl {
     // Queue an object whose bodies or colliders may need building at the next step.
     void queue(Object& o) {
         if (!o.physicsParts_) return;
-        if (!pending.empty() && pending.back().first == &o) return;
+        // The same object twice in a row (a Body, then its collider); a freed object's place may be taken
+        // by a new one, hence the handle.
+        if (!pending.empty() && pending.back().first == &o && pending.back().second == o.handle()) return;
         pending.emplace_back(&o, o.handle());
     }
 
