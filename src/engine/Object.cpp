@@ -26,7 +26,7 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 // ---- Object ----
 
 Object::Object(Host& host, std::string name)
-    : host_(&host), name_(std::move(name)), transform_(*this), handle_(HandleTable::instance().acquire()) {}
+    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(std::move(name)) {}
 
 Object::~Object() {
     // Components go first, while the handle still reads as alive for anything they look at.

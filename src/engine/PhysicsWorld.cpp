@@ -117,6 +117,7 @@ struct PhysicsWorld::Impl {
         // The object's world placement as the body last saw it, and the transform version of that moment.
         Vec2 lastPos{};
         float lastAngle = 0;   // degrees, the Euler z
+        Quat lastRot{};        // the world rotation lastAngle was read from: unchanged, it need not be read again
         float bodyAngle = 0;   // radians, the body's angle after the last write back
         Vec2 bodyPos{};
         unsigned version = 0;
@@ -258,6 +259,7 @@ struct PhysicsWorld::Impl {
         }
         rec->lastPos = p.xy();
         rec->lastAngle = angle;
+        rec->lastRot = o.transform().rotation();
         rec->bodyPos = p.xy();
         rec->bodyAngle = def.angle;
         rec->version = o.transform().version();
@@ -584,7 +586,12 @@ struct PhysicsWorld::Impl {
         bool touched = o.transform().version() != r.version;
         if (touched) {
             Vec2 p = o.transform().position().xy();
-            float a = angleOf(o);
+            Quat q = o.transform().rotation();
+            float a = r.lastAngle;
+            if (q != r.lastRot) {
+                a = angleOf(o);
+                r.lastRot = q;
+            }
             if (p != r.lastPos || angleMoved(a, r.lastAngle)) {
                 r.lastPos = p;
                 r.lastAngle = a;
@@ -725,7 +732,10 @@ struct PhysicsWorld::Impl {
             r.bodyAngle = ba;
             // Remember what reading the object gives now, so only a real write counts as a move.
             r.lastPos = t.position().xy();
-            r.lastAngle = angleOf(*r.object);
+            if (turn) {
+                r.lastAngle = angleOf(*r.object);
+                r.lastRot = t.rotation();
+            }
             r.version = t.version();
         }
     }

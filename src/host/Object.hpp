@@ -89,22 +89,23 @@ private:
     friend class Transform;
     friend class World;
     friend class PhysicsWorld;
-    Host* host_;
-    std::string name_;
-    std::string tag_;
-    int layer_ = 0;
+    // The fields the frame's loops read come first, to share cache lines.
+    Transform transform_;
+    Object* parent_ = nullptr;
     bool shown_ = true;
     bool active_ = true;    // shown_ and every ancestor's: kept up to date by setShown and setParent
     bool removing_ = false;
     bool created_ = false;  // creation hooks have run (objects that start hidden wait for their first showing)
     bool live_ = false;     // part of the world (templates being built are not)
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Handle handle_{};
-    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
+    int layer_ = 0;
+    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
+    Host* host_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Object*> children_;
+    Handle handle_{};
+    std::string name_;
+    std::string tag_;
     // Set active_ for this object and its descendants from the shown flags.
     void refreshActive();
 };
