@@ -23,15 +23,19 @@
 #include "host/UIRect.hpp"
 
 // Game flow (src/flow)
+#include "flow/BackKey.hpp"
 #include "flow/Countdown.hpp"
 #include "flow/GameMaster.hpp"
 #include "flow/Menu.hpp"
 #include "flow/PanelSwitch.hpp"
+#include "flow/PauseControl.hpp"
 #include "flow/Restarter.hpp"
+#include "flow/SettingsPanel.hpp"
 #include "flow/Upgrade.hpp"
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
+#include "player/MineControl.hpp"
 #include "player/PlatformerCharacter2D.hpp"
 #include "player/PlatformerPatrol.hpp"
 #include "player/Player.hpp"
@@ -91,12 +95,16 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<Menu>();
     r.add<Upgrade>();
     r.add<Countdown>();
+    r.add<SettingsPanel>();
+    r.add<BackKey>();
+    r.add<PauseControl>();
 
     // Player (src/player)
     r.add<PlayerStats>();
     r.add<StatusIndicator>();
     r.add<Player>();
     r.add<ArmRotation>();
+    r.add<MineControl>();
     r.add<PlatformerCharacter2D>();
     r.add<PlatformerPatrol>();
 

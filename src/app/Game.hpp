@@ -9,8 +9,17 @@ struct Options;
 class Log;
 
 /// Run the game as options ask, logging to the console; returns the process exit code
-/// (0 done, 3 bad content: the scene, an input file, the data folder or the dump file).
+/// (0 done, 2 an output that would overwrite what the run reads or keeps, 3 bad content or data: the
+/// scene, an input file, the content or data folder, an output that cannot be written, a last save that failed).
 int runGame(const Options& options);
+
+/// The content folder: options' --content (which must hold a scene list), else the one beside the
+/// program. Empty, with the fault logged, when there is none.
+std::string contentFolder(const Options& options, Log& log);
+
+/// Why the outputs of options (--dump, --record, --screenshot) would overwrite a file the run reads or
+/// keeps: an input, another output, the content folder, the progress store. Empty when none does.
+std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir);
 
 /// The folder of the progress store: options' --data-dir, else the platform's per-user data folder.
 /// Empty, with the fault logged, when there is none.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/JsonDoc.hpp"
+
 namespace sidearm {
 
 namespace {
@@ -25,6 +27,9 @@ std::optional<T> number(std::string_view text) {
     return value;
 }
 
+// What the user typed, as it may stand in the error line.
+std::string shown(std::string_view text) { return JsonDoc::printable(text, 60); }
+
 ParsedCommandLine fault(const std::string& what) {
     ParsedCommandLine r;
     r.run = false;
@@ -38,7 +43,7 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
-           "[--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [--help] [--version]";
+           "[--content DIR] [--mute] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
 }
 
 std::string helpText() {
@@ -47,23 +52,26 @@ std::string helpText() {
            "  --headless         run without a window at a fixed frame time\n"
            "  --scene NAME       start in this scene of the scene list (default b1, the test level)\n"
            "  --scene-file PATH  start in a scene file outside the list (tools and tests)\n"
-           "  --frames N         stop after N frames\n"
-           "  --seconds S        stop after S seconds of frame time (headless default: 10)\n"
+           "  --frames N         stop after N frames, at most 10000000\n"
+           "  --seconds S        stop after S seconds of frame time, at most 86400 (headless default: 10)\n"
            "  --frame-time DT    headless frame time in seconds, above 0 and at most 1 (default 1/60)\n"
            "  --seed N           random seed (default 1)\n"
            "  --data-dir DIR     folder of the progress store (default: the per-user data folder)\n"
+           "  --content DIR      folder of the game's scenes and templates (default: content beside the program)\n"
            "  --dump FILE        write the state of the world as JSON at exit\n"
            "  --screenshot FILE  save a PNG picture of the last frame at exit (window or not)\n"
            "  --input FILE       play scripted input from a JSON file\n"
            "  --record FILE      write the input played to a JSON file at exit\n"
+           "  --mute             no sound at all (no audio device is opened)\n"
            "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
            "  --ad-show S        seconds a simulated advert runs, 0 to 3600 (default 2)\n"
            "  --ad-fail-load     every simulated advert fails to load\n"
            "  --ad-fail-show     every simulated advert fails to show\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
+           "  -h, --help         show this text\n"
+           "  -v, --version      show the version\n"
            "\n"
-           "exit codes: 0 done, 1 no window could open, 2 bad usage, 3 bad content (scene or input file, data folder, store)\n";
+           "exit codes: 0 done, 1 no window could open, 2 bad usage, 3 bad content or data (scene or input file, data\n"
+           "folder, a store whose last save failed)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -78,7 +86,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             inlineValue = std::string(arg.substr(eq + 1));
             arg = arg.substr(0, eq);
         }
-        const std::string name(arg);
+        std::string name(arg);
+        if (name == "-h") name = "--help";
+        if (name == "-v") name = "--version";
         auto value = [&]() -> std::optional<std::string> {
             if (inlineValue) return inlineValue;
             if (i + 1 < args.size()) return args[++i];
@@ -96,11 +106,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!flag(o.help)) return fault(name + " takes no value");
         } else if (name == "--version") {
             if (!flag(o.version)) return fault(name + " takes no value");
+        } else if (name == "--mute") {
+            if (!flag(o.mute)) return fault(name + " takes no value");
         } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
-                   name == "--input" || name == "--record" || name == "--screenshot") {
+                   name == "--input" || name == "--record" || name == "--screenshot" || name == "--content") {
             auto v = value();
             if (!v || v->empty()) return fault(name + " needs a value");
             if (name == "--scene") {
+                // A scene name is a plain word of the list; anything else could only flood the log.
+                if (v->size() > 128 || JsonDoc::printable(*v, v->size()) != *v)
+                    return fault(name + " needs the name of a scene of the list (got \"" + shown(*v) + "\")");
                 o.scene = *v;
                 sceneGiven = true;
             } else if (name == "--scene-file") {
@@ -108,6 +123,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 sceneFileGiven = true;
             } else if (name == "--data-dir") {
                 o.dataDir = *v;
+            } else if (name == "--content") {
+                o.contentDir = *v;
             } else if (name == "--dump") {
                 o.dumpFile = *v;
             } else if (name == "--input") {
@@ -121,14 +138,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v) return fault(name + " needs a value");
             auto n = number<long>(*v);
-            if (!n || *n < 0) return fault(name + " needs a whole number of frames, 0 or more (got \"" + *v + "\")");
+            if (!n || *n < 0 || *n > kMaxRunFrames)
+                return fault(name + " needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) +
+                             " (got \"" + shown(*v) + "\")");
             o.frames = *n;
             framesGiven = true;
         } else if (name == "--seconds") {
             auto v = value();
             if (!v) return fault(name + " needs a value");
             auto s = number<double>(*v);
-            if (!s || *s < 0) return fault(name + " needs a number of seconds, 0 or more (got \"" + *v + "\")");
+            if (!s || *s < 0 || *s > kMaxRunSeconds)
+                return fault(name + " needs a number of seconds from 0 to 86400, a day (got \"" + shown(*v) + "\")");
             o.seconds = *s;
             secondsGiven = true;
         } else if (name == "--frame-time") {
@@ -136,13 +156,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!v) return fault(name + " needs a value");
             auto dt = number<double>(*v);
             if (!dt || *dt <= 0 || *dt > kMaxFrameTime)
-                return fault(name + " needs seconds above 0 and at most 1 (got \"" + *v + "\")");
+                return fault(name + " needs seconds above 0 and at most 1 (got \"" + shown(*v) + "\")");
             o.frameTime = static_cast<float>(*dt);
         } else if (name == "--seed") {
             auto v = value();
             if (!v) return fault(name + " needs a value");
             auto n = number<std::uint64_t>(*v);
-            if (!n) return fault(name + " needs a whole number, 0 or more (got \"" + *v + "\")");
+            if (!n) return fault(name + " needs a whole number, 0 or more (got \"" + shown(*v) + "\")");
             o.seed = *n;
         } else if (name == "--ad-fail-load") {
             if (!flag(o.adFailLoad)) return fault(name + " takes no value");
@@ -153,12 +173,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!v) return fault(name + " needs a value");
             auto s = number<double>(*v);
             if (!s || *s < 0 || *s > kMaxAdSeconds)
-                return fault(name + " needs seconds from 0 to 3600 (got \"" + *v + "\")");
+                return fault(name + " needs seconds from 0 to 3600 (got \"" + shown(*v) + "\")");
             (name == "--ad-delay" ? o.adDelay : o.adShow) = static_cast<float>(*s);
         } else if (arg.starts_with("-")) {
-            return fault("unknown option " + name);
+            return fault("unknown option " + shown(name));
         } else {
-            return fault("unexpected argument " + name);
+            return fault("unexpected argument " + shown(name));
         }
     }
 

@@ -19,6 +19,7 @@ struct Options {
     float frameTime = 1.0f / 60;   ///< headless frame time
     std::uint64_t seed = 1;        ///< random seed
     std::string dataDir;           ///< folder of the progress store; empty: the per-user data folder
+    std::string contentDir;        ///< folder of scenes/ and templates/; empty: the one beside the program
     std::string dumpFile;          ///< write the world's state as JSON here at exit
     std::string inputFile;         ///< scripted input (JSON)
     std::string recordFile;        ///< write the played input here at exit
@@ -27,6 +28,7 @@ struct Options {
     float adShow = 2.0f;           ///< seconds a simulated advert runs
     bool adFailLoad = false;       ///< every simulated advert fails to load
     bool adFailShow = false;       ///< every simulated advert fails to show
+    bool mute = false;             ///< no sound at all: no audio device is opened
     bool help = false;             ///< print the help and stop
     bool version = false;          ///< print the version and stop
 };
@@ -41,6 +43,11 @@ struct ParsedCommandLine {
 
 /// Headless runs last this long when neither --frames nor --seconds is given.
 inline constexpr double kDefaultHeadlessSeconds = 10;
+/// The longest run --seconds may ask for: one day. Headless frames run as fast as the machine goes,
+/// so a larger figure would be a run that never ends.
+inline constexpr double kMaxRunSeconds = 86400;
+/// The most frames --frames may ask for (a day at about 115 frames a second).
+inline constexpr long kMaxRunFrames = 10'000'000;
 
 /// Parse the arguments after the program name.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);

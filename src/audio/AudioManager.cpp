@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/GameSettings.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 
@@ -29,7 +30,16 @@ void AudioManager::onStart() {
         holder.setParent(&object(), true);
         sounds[i].SetSource(&holder.add<SoundChannel>());
     }
-    PlaySound("Music");
+    const GameSettings settings = GameSettings::read(host());
+    music_ = static_cast<float>(settings.musicVolume) / 100;
+    effects_ = static_cast<float>(settings.effectsVolume) / 100;
+    PlaySound(kMusic);
+}
+
+void AudioManager::SetVolumes(float music, float effects) {
+    music_ = music;
+    effects_ = effects;
+    for (Sound& s : sounds) s.SetGain(gainOf(s));
 }
 
 Sound* AudioManager::find(std::string_view name) {
@@ -41,7 +51,7 @@ Sound* AudioManager::find(std::string_view name) {
 
 void AudioManager::PlaySound(std::string_view _name) {
     if (duplicate_) return;
-    if (Sound* s = find(_name)) s->Play();
+    if (Sound* s = find(_name)) s->Play(gainOf(*s));
 }
 
 void AudioManager::StopSound(std::string_view _name) {

@@ -25,15 +25,22 @@ public:
     void PlaySound(std::string_view _name);
     /// Stop the first entry named exactly _name; warn when there is none.
     void StopSound(std::string_view _name);
+    /// The player's volumes, 0..1: "Music" follows the first, every other sound the second; the
+    /// sounds playing now change at once. The first frame takes them from the stored settings.
+    void SetVolumes(float music, float effects);
 
     /// The registry in scene order (scene builders and tests fill it by hand).
     std::vector<Sound>& soundList() { return sounds; }
 
 private:
     Sound* find(std::string_view name);
+    float gainOf(const Sound& s) const { return s.name == kMusic ? music_ : effects_; }
+
+    static constexpr std::string_view kMusic = "Music";
 
     std::vector<Sound> sounds;
     bool duplicate_ = false;  // a second manager in the scene: removed, takes no part
+    float music_ = 1, effects_ = 1;
 };
 
 }  // namespace sidearm

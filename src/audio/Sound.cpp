@@ -23,17 +23,22 @@ void Sound::SetSource(SoundChannel* _source) {
     source->loop = loop;
 }
 
-void Sound::Play() {
+void Sound::Play(float gain) {
     // The manager builds every channel on its first frame, before anyone can ask for a sound;
     // an entry without one simply stays silent.
     SoundChannel* ch = source.get();
     if (!ch) return;
     Random& rnd = ch->host().random();
     float r1 = rnd.range(-randomVolume * 0.5f, randomVolume * 0.5f);
-    ch->volume = volume * (1 + r1);
+    drawn_ = volume * (1 + r1);
+    ch->volume = drawn_ * gain;
     float r2 = rnd.range(-randomPitch * 0.5f, randomPitch * 0.5f);
     ch->pitch = pitch * (1 + r2);
     ch->play();
+}
+
+void Sound::SetGain(float gain) {
+    if (SoundChannel* ch = source.get()) ch->setVolume(drawn_ * gain);
 }
 
 void Sound::Stop() {

@@ -23,13 +23,18 @@ public:
 
     /// Take the channel, hand it the clip and the loop flag.
     void SetSource(SoundChannel* _source);
-    /// Start from the beginning with a fresh draw of volume and pitch.
-    void Play();
+    /// Start from the beginning with a fresh draw of volume and pitch, scaled by the player's gain (0..1).
+    void Play(float gain = 1);
+    /// Scale the sound playing now to a new gain, keeping its drawn variation.
+    void SetGain(float gain);
     /// Stop the channel.
     void Stop();
 
     /// The channel given by SetSource, or none.
     Ref<SoundChannel> source;  // run time, never read from a scene
+
+private:
+    float drawn_ = 0;  // the volume drawn at the last Play, before the gain
 };
 
 }  // namespace sidearm

@@ -15,6 +15,8 @@ public:
     virtual void stop(int voice) = 0;
     /// Whether a voice still sounds.
     virtual bool playing(int voice) const = 0;
+    /// Change a sounding voice's volume (unknown or finished voices are ignored).
+    virtual void setVolume(int voice, float volume) = 0;
 };
 
 /// Headless audio: records every play and stop, for tests; looping voices sound until stopped,
@@ -32,6 +34,9 @@ public:
     int play(const std::string& clip, float volume, float pitch, bool loop) override;
     void stop(int voice) override;
     bool playing(int voice) const override;
+    void setVolume(int voice, float volume) override;
+    /// A voice's volume now: as played, or as last changed.
+    float volume(int voice) const;
     /// Everything so far, in order.
     const std::vector<Event>& events() const { return events_; }
     /// Forget the record.
@@ -40,6 +45,7 @@ public:
 private:
     std::vector<Event> events_;
     std::vector<bool> playing_;
+    std::vector<float> volumes_;
 };
 
 }  // namespace sidearm

@@ -1,20 +1,26 @@
 #include "engine/CollisionMatrix.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/JsonDoc.hpp"
 
 namespace sidearm {
 
 bool CollisionMatrix::read(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
         *this = {};
         return true;
     }
-    std::string text{std::istreambuf_iterator<char>(in), {}};
+    // The same reader as every content file: a regular file of bounded size inside its own folder.
+    std::string text, why;
+    if (!JsonDoc::readFile(path, text, why, std::filesystem::path(path).parent_path().string())) {
+        *this = {};
+        error = path + ": " + why;
+        return false;
+    }
     return parse(text, path, error);
 }
 

@@ -29,6 +29,10 @@ json dumpValue(const FieldType& t, void* field, const ComponentRegistry& registr
         case Tag::Float: return *static_cast<const float*>(field);
         case Tag::Bool: return *static_cast<const bool*>(field);
         case Tag::Text: return *static_cast<const std::string*>(field);
+        case Tag::Choice: {
+            const auto i = static_cast<std::size_t>(t.readChoice(field));
+            return i < t.choices.size() ? json(t.choices[i]) : json(nullptr);
+        }
         case Tag::Vec2: {
             auto v = *static_cast<const Vec2*>(field);
             return json::array({v.x, v.y});
@@ -48,6 +52,10 @@ json dumpValue(const FieldType& t, void* field, const ComponentRegistry& registr
         case Tag::Template: {
             const auto& ref = *static_cast<const TemplateRef*>(field);
             return ref ? json(ref.name) : json(nullptr);
+        }
+        case Tag::Sheet: {
+            const auto& ref = *static_cast<const SheetRef*>(field);
+            return ref.name.empty() ? json(nullptr) : json(ref.name);
         }
         case Tag::Array: {
             json a = json::array();

@@ -3,6 +3,8 @@
 #include "engine/JsonDoc.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace sidearm {
@@ -25,11 +27,18 @@ struct JsonDoc::Builder final {
     std::string_view pendingKey;     // the key of the member being read
     std::string error;
 
+    // Every value counts against the cap, so a hostile file stops long before memory runs out.
+    bool counted() {
+        if (++values <= maxValues) return true;
+        tooMany = true;
+        return false;
+    }
     void push(Node n) {
         if (!containers.empty() && containers.back().isObject()) n.key = pendingKey;
         stack.push_back(std::move(n));
     }
     bool open(Kind k) {
+        if (!counted()) return false;
         Node n;
         n.kind = k;
         if (!containers.empty() && containers.back().isObject()) n.key = pendingKey;
@@ -51,10 +60,12 @@ struct JsonDoc::Builder final {
     }
 
     bool null() {
+        if (!counted()) return false;
         push({});
         return true;
     }
     bool boolean(bool v) {
+        if (!counted()) return false;
         Node n;
         n.kind = Kind::Bool;
         n.boolean = v;
@@ -62,6 +73,7 @@ struct JsonDoc::Builder final {
         return true;
     }
     bool number_integer(number_integer_t v) {
+        if (!counted()) return false;
         Node n;
         n.kind = Kind::Int;
         n.integer = v;
@@ -70,6 +82,7 @@ struct JsonDoc::Builder final {
         return true;
     }
     bool number_unsigned(number_unsigned_t v) {
+        if (!counted()) return false;
         Node n;
         if (v <= static_cast<std::uint64_t>(INT64_MAX)) {
             n.kind = Kind::Int;
@@ -83,6 +96,7 @@ struct JsonDoc::Builder final {
         return true;
     }
     bool number_float(number_float_t v, const string_t& written) {
+        if (!counted()) return false;
         Node n;
         n.kind = Kind::Float;
         n.number = v;
@@ -91,6 +105,7 @@ struct JsonDoc::Builder final {
         return true;
     }
     bool string(string_t& v) {
+        if (!counted()) return false;
         Node n;
         n.kind = Kind::String;
         n.text = doc.keep(v);
@@ -112,40 +127,27 @@ struct JsonDoc::Builder final {
         return false;
     }
     std::size_t position = 0;
+    std::size_t values = 0, maxValues = kMaxValues;
+    bool tooMany = false;
 };
 
-namespace {
-// The library quotes the bytes it last read, which may be broken UTF-8; a log line must not carry them.
-std::string printable(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
-        if (ok && (len > 1 || c >= 0x20)) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += '?';
-            ++i;
-        }
-    }
-    return out;
-}
-}  // namespace
 
-bool JsonDoc::parse(std::string_view text, std::string& error) {
+bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxValues) {
     pool_.clear();
     root_ = {};
     spill_.clear();
     texts_.clear();
     texts_.reserve(text.size());
     Builder b(*this);
+    b.maxValues = maxValues;
     b.stack.reserve(64);
-    pool_.reserve(text.size() / 16);
+    pool_.reserve(std::min(text.size() / 16, maxValues));
     bool ok = json::sax_parse(text.begin(), text.end(), &b);
+    if (b.tooMany) {
+        error = "more than " + std::to_string(maxValues) + " values, the most a file may hold";
+        pool_.clear();
+        return false;
+    }
     if (!ok || b.stack.size() != 1) {
         // The library's message reads "[json.exception.parse_error.101] parse error at line 3, column 14: WHAT".
         std::string what = b.error.empty() ? "incomplete text" : b.error;
@@ -210,15 +212,93 @@ std::string JsonDoc::describe(const Node& n) {
         case Kind::Int: return std::to_string(n.integer);
         case Kind::Uint: return std::to_string(n.natural);
         case Kind::Float: return std::string(n.text);
-        case Kind::String: {
-            std::string s = json(std::string(n.text)).dump(-1, ' ', false, json::error_handler_t::replace);
-            if (s.size() > 48) s = s.substr(0, 44) + "...\"";
-            return "text " + s;
-        }
+        case Kind::String: return "text " + quoted(n.text, 44);
         case Kind::Array: return "an array of " + std::to_string(n.count);
         case Kind::Object: return "an object";
     }
     return "something else";
+}
+
+std::string JsonDoc::printable(std::string_view s, std::size_t maxBytes) {
+    std::string out;
+    out.reserve(std::min(s.size(), maxBytes));
+    std::size_t i = 0;
+    while (i < s.size() && out.size() < maxBytes) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
+        if (ok && (len > 1 || (c >= 0x20 && c != 0x7F))) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    if (i < s.size()) out += "...";
+    return out;
+}
+
+std::string JsonDoc::quoted(std::string_view text, std::size_t maxBytes) {
+    std::size_t cut = text.size();
+    if (cut > maxBytes) {
+        cut = maxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    }
+    std::string s = json(std::string(text.substr(0, cut))).dump(-1, ' ', false, json::error_handler_t::replace);
+    if (cut < text.size()) s.insert(s.size() - 1, "...");
+    return s;
+}
+
+bool JsonDoc::readFile(const std::string& path, std::string& text, std::string& error, const std::string& within) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Asking first never opens the file: a pipe would block the open, a folder would read as garbage.
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) {
+        error = "cannot be read (no such file)";
+        return false;
+    }
+    if (ec) {
+        error = "cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (fs::is_directory(st)) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(st)) {
+        error = "is not a regular file";
+        return false;
+    }
+    if (!within.empty()) {
+        // Content is one tree: a link that leads out of it would let a level read any file on the machine.
+        const fs::path root = fs::canonical(within, ec);
+        const fs::path real = ec ? fs::path() : fs::canonical(path, ec);
+        const fs::path rel = ec ? fs::path() : real.lexically_relative(root);
+        if (ec || rel.empty() || *rel.begin() == "..") {
+            error = "leads outside the content folder " + within;
+            return false;
+        }
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        error = "cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
+                " MiB a file may hold";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sidearm

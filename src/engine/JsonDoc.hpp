@@ -45,12 +45,30 @@ public:
         bool isNumber() const { return isInteger() || kind == Kind::Float; }
     };
 
+    /// Files above this size are refused before a byte is read.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+    /// Values (of any kind, at any depth) a document may hold; parsing stops at the next one.
+    static constexpr std::size_t kMaxValues = std::size_t{1} << 22;
+
+    /// Read a whole file into text. Only a regular file (or a link to one) of at most kMaxFileBytes
+    /// is read; folders, devices and pipes are refused without opening them. When within names a
+    /// folder, the file must lie inside it once links are followed. False with error set to what is
+    /// wrong, for the caller to put after the file's name ("is a folder, not a file").
+    static bool readFile(const std::string& path, std::string& text, std::string& error, const std::string& within = {});
+    /// Text as it may stand in a log line: broken UTF-8 and control characters become "?", and
+    /// text beyond maxBytes is cut off with "...".
+    static std::string printable(std::string_view text, std::size_t maxBytes = 200);
+    /// Text as it may stand in an error, as JSON would write it: in double quotes, broken UTF-8 and control characters
+    /// replaced, cut to about maxBytes with "..." when longer.
+    static std::string quoted(std::string_view text, std::size_t maxBytes = 60);
+
     JsonDoc() = default;
     JsonDoc(const JsonDoc&) = delete;  // nodes view the document's own text buffer
     JsonDoc& operator=(const JsonDoc&) = delete;
 
-    /// Parse text; false with error set to "line L, column C: not valid JSON: WHAT" on a syntax fault.
-    bool parse(std::string_view text, std::string& error);
+    /// Parse text; false with error set to "line L, column C: not valid JSON: WHAT" on a syntax fault,
+    /// or to "more than N values, ..." past maxValues.
+    bool parse(std::string_view text, std::string& error, std::size_t maxValues = kMaxValues);
     /// The top value.
     const Node& root() const { return root_; }
     /// The elements of an array or the members of an object, in file order.

@@ -27,10 +27,13 @@ constexpr float kMinExtent = 0.005f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2BodyType bodyTypeOf(const std::string& t) {
-    if (t == "static") return b2_staticBody;
-    if (t == "kinematic") return b2_kinematicBody;
-    return b2_dynamicBody;  // the default, also for unknown names (the loader reports those)
+b2BodyType bodyTypeOf(BodyType t) {
+    switch (t) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
 }
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -122,7 +125,7 @@ struct PhysicsWorld::Impl {
         Vec2 bodyPos{};
         unsigned version = 0;
         // Body settings as last applied.
-        std::string type;
+        BodyType type = BodyType::Dynamic;
         float gravityScale = 1;
         bool fixedRotation = true;
         float linearDamping = 0;

@@ -1,13 +1,14 @@
 // Scene and template files. A file is checked whole into a parsed form (every value converted, every
 // path resolved to an object index) before anything is built, so a faulty file never leaves half a scene.
 #include "engine/SceneLoader.hpp"
+#include "engine/SpriteSheetFile.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
@@ -18,10 +19,6 @@
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 #include "host/Object.hpp"
-
-#ifndef SIDEARM_CONTENT_DIR
-#define SIDEARM_CONTENT_DIR "content"
-#endif
 
 namespace sidearm {
 
@@ -39,6 +36,7 @@ struct Value {
     std::string text;  // Text; Template name; Binding component
     std::string op;    // Binding operation
     int ref = -1;      // ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
+    std::shared_ptr<const SpriteSheet> sheet;                 // Sheet
     std::vector<Value> items;                                  // Array
     std::vector<Member> members;  // Record
 };
@@ -90,16 +88,6 @@ using JNode = JsonDoc::Node;
 std::string got(const JNode& j) { return JsonDoc::describe(j); }
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    auto size = in.tellg();
-    if (size < 0) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(text.size())));
-}
 
 // Parse text; on a fault, error is "FILE: line L, column C: not valid JSON: WHAT".
 bool parseDoc(const std::string& text, const std::string& file, JsonDoc& doc, std::string& error) {
@@ -195,6 +183,18 @@ struct Loader {
         return layers;
     }
 
+    std::map<std::string, std::shared_ptr<const SpriteSheet>, std::less<>> sheets;
+    std::map<std::string, std::string, std::less<>> sheetErrors;
+    // The checked sheet of content/art, or null with error set to the sheet's own fault.
+    std::shared_ptr<const SpriteSheet> loadSheet(const std::string& name, std::string& error) {
+        if (auto it = sheets.find(name); it != sheets.end()) return it->second;
+        if (auto it = sheetErrors.find(name); it != sheetErrors.end()) return error = it->second, nullptr;
+        auto sheet = SpriteSheetFile::load(contentDir + "/art/" + name + ".json", error);
+        if (sheet) sheets.emplace(name, sheet);
+        else sheetErrors.emplace(name, error);
+        return sheet;
+    }
+
     std::string templatePath(std::string_view name) const { return contentDir + "/templates/" + std::string(name) + ".json"; }
     // The checked template, or null with error set ("unknown template" or the template's own fault).
     std::shared_ptr<const ParsedScene> loadTemplate(std::string_view name, std::string& error);
@@ -228,13 +228,13 @@ public:
         auto list = doc_.items(*objects);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (!object(list[i], -1, i, "")) return false;
-        return settings();
+        return settings() && kindChecks();
     }
 
     bool templateRoot(const std::string& name) {
         defaultName_ = name;
         if (!object(doc_.root(), -1, 0, "")) return false;
-        return settings();
+        return settings() && kindChecks();
     }
 
     std::string error;
@@ -248,6 +248,13 @@ private:
     };
 
     static constexpr int kMaxDepth = 100;
+    // Templates copy their objects into every instance, so a small file can still ask for millions.
+    static constexpr std::size_t kMaxObjects = 1'000'000;
+
+    bool room(std::size_t more) {
+        if (out_.nodes.size() + more <= kMaxObjects) return true;
+        return fail(file_ + ": more than " + std::to_string(kMaxObjects) + " objects, the most a scene may hold");
+    }
 
     bool fail(std::string e) {
         error = std::move(e);
@@ -288,6 +295,7 @@ private:
         std::string path = join(parentPath, name);
         if (auto* k = doc_.repeatedKey(j)) return fail(at(path) + "key " + inQuotes(*k) + " given twice");
 
+        if (!room(1)) return false;
         int self = static_cast<int>(out_.nodes.size());
         out_.nodes.emplace_back();
         out_.nodes.back().parent = parent;
@@ -389,6 +397,7 @@ private:
         auto tpl = loader_.loadTemplate(t.text, why);
         if (!tpl) return fail(at(shown) + why);
 
+        if (!room(tpl->nodes.size())) return false;
         int base = static_cast<int>(out_.nodes.size());
         for (const Node& src : tpl->nodes) {
             Node n = src;
@@ -444,6 +453,33 @@ private:
         return true;
     }
 
+    // The checks that component kinds declare, over every object of the file, template contents included.
+    bool kindChecks() {
+        struct View final : LoadView {
+            const Checker& c;
+            const ParsedComponent* pc = nullptr;
+            explicit View(const Checker& checker) : c(checker) {}
+            int objectSetting(std::string_view name) const override {
+                for (const Setting& s : pc->settings)
+                    if (s.field->name == name && s.field->type->tag == Tag::ObjectRef)
+                        return s.value.ref < 0 ? -1 : s.value.ref + s.base;
+                return -1;
+            }
+            std::vector<int> children(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].children; }
+            const std::string& name(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].name; }
+            bool carries(int o, std::string_view kind) const override { return c.carries(o, kind); }
+        } view(*this);
+        for (std::size_t n = 0; n < out_.nodes.size(); ++n)
+            for (const ParsedComponent& pc : out_.nodes[n].components) {
+                if (!pc.info->fields.check) continue;
+                view.pc = &pc;
+                if (auto problem = pc.info->fields.check(view))
+                    return fail(at(pathOf(problem->object)) + problem->why + " (component " + pc.info->name + " on " +
+                                pathOf(static_cast<int>(n)) + ")");
+            }
+        return true;
+    }
+
     // The object a path names: from the scene's top, or in a template from its root ("" or "." is the root).
     int resolve(std::string_view path) const {
         const std::vector<int>* list = &out_.tops;
@@ -493,6 +529,14 @@ private:
                 if (!j.isString()) return expected(t.name);
                 v.text = j.text;
                 return {};
+            case Tag::Choice:
+                if (j.isString())
+                    for (std::size_t i = 0; i < t.choices.size(); ++i)
+                        if (t.choices[i] == j.text) {
+                            v.i = static_cast<std::int32_t>(i);
+                            return {};
+                        }
+                return expected(t.name);
             case Tag::Vec2:
                 if (!readVec(doc_, j, 2, v.f)) return expected(t.name);
                 return {};
@@ -520,6 +564,15 @@ private:
                     std::string why;
                     if (!loader_.loadTemplate(j.text, why)) return "setting " + label + ": " + why;
                 }
+                v.text = j.text;
+                return {};
+            }
+            case Tag::Sheet: {
+                if (j.isNull() || (j.isString() && j.text.empty())) return {};
+                if (!j.isString() || !safeName(j.text)) return expected(t.name);
+                std::string why;
+                v.sheet = loader_.loadSheet(std::string(j.text), why);
+                if (!v.sheet) return "setting " + label + ": sprite sheet " + inQuotes(j.text) + ": " + why;
                 v.text = j.text;
                 return {};
             }
@@ -590,12 +643,14 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
         case Tag::Float: *static_cast<float*>(field) = v.f[0]; break;
         case Tag::Bool: *static_cast<bool*>(field) = v.b; break;
         case Tag::Text: *static_cast<std::string*>(field) = v.text; break;
+        case Tag::Choice: t.writeChoice(field, v.i); break;
         case Tag::Vec2: *static_cast<Vec2*>(field) = {v.f[0], v.f[1]}; break;
         case Tag::Vec3: *static_cast<Vec3*>(field) = {v.f[0], v.f[1], v.f[2]}; break;
         case Tag::Color: *static_cast<Color*>(field) = {v.f[0], v.f[1], v.f[2], v.f[3]}; break;
         case Tag::ObjectRef: *static_cast<Ref<Object>*>(field) = target(v.ref); break;
         case Tag::ComponentRef: t.assignComponent(field, target(v.ref)); break;
         case Tag::Template: *static_cast<TemplateRef*>(field) = TemplateRef{v.text}; break;
+        case Tag::Sheet: *static_cast<SheetRef*>(field) = SheetRef{v.text, v.sheet}; break;
         case Tag::Array:
             t.resize(field, v.items.size());
             for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base);
@@ -639,14 +694,15 @@ std::shared_ptr<const ParsedScene> Loader::loadTemplate(std::string_view name, s
         error = "template " + inQuotes(name) + " contains itself";
         return nullptr;  // not cached: the outer check records the failure of the template as a whole
     }
-    std::string path = templatePath(name), text;
-    if (!safeName(name) || !readFile(path, text)) {
-        error = "unknown template " + inQuotes(name);
+    std::string path = templatePath(name), text, why;
+    if (!safeName(name) || !JsonDoc::readFile(path, text, why, contentDir)) {
+        std::error_code ec;
+        const bool there = safeName(name) && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+        error = there ? "template " + inQuotes(name) + ": " + path + " " + why : "unknown template " + inQuotes(name);
         templateErrors.emplace(std::string(name), error);
         return nullptr;
     }
     checking.emplace_back(name);
-    std::string why;
     auto parsed = checkDocument(text, path, true, std::string(name), why);
     checking.pop_back();
     if (!parsed) {
@@ -703,7 +759,7 @@ std::vector<Object*> SceneLoader::Impl::make(const ParsedScene& s, Object* paren
 SceneLoader::SceneLoader(World& world) : impl_(std::make_unique<Impl>()) {
     impl_->world = &world;
     impl_->registry = &world.registry();
-    impl_->contentDir = world.contentDir().empty() ? std::string(SIDEARM_CONTENT_DIR) : world.contentDir();
+    impl_->contentDir = world.contentDir();
 }
 
 SceneLoader::SceneLoader(const ComponentRegistry& registry, std::string contentDir) : impl_(std::make_unique<Impl>()) {
@@ -714,9 +770,11 @@ SceneLoader::SceneLoader(const ComponentRegistry& registry, std::string contentD
 SceneLoader::~SceneLoader() = default;
 
 std::shared_ptr<const ParsedScene> SceneLoader::check(const std::string& path, std::string& error) {
-    std::string text;
-    if (!readFile(path, text)) {
-        error = path + ": cannot read the file";
+    // A listed scene is content, which must not lead out of its folder; a file named on the command line is the user's own.
+    const bool listed = path.starts_with(impl_->contentDir + "/");
+    std::string text, why;
+    if (!JsonDoc::readFile(path, text, why, listed ? impl_->contentDir : std::string())) {
+        error = path + ": " + why;
         return nullptr;
     }
     return checkText(text, path, error);
@@ -768,7 +826,8 @@ const std::vector<std::string>& SceneLoader::sceneList() {
         if (impl_->world) impl_->world->log().error(why);
         return impl_->scenes;
     };
-    if (!readFile(file, text)) return refuse(file + ": cannot read the file");
+    std::string why;
+    if (!JsonDoc::readFile(file, text, why, impl_->contentDir)) return refuse(file + ": " + why);
     if (!parseDoc(text, file, doc, error)) return refuse(error);
     const JNode* list = doc.root().isObject() ? doc.find(doc.root(), "scenes") : nullptr;
     if (!list || !list->isArray()) return refuse(file + ": expected {\"scenes\": [names]}");

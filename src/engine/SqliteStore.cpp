@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/JsonDoc.hpp"
 #include "host/Log.hpp"
 
 namespace sidearm {
@@ -68,10 +69,13 @@ SqliteStore::~SqliteStore() {
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& log, std::string& error) {
-    std::error_code ec;
+    std::error_code ec, statEc;
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) {
-        error = "cannot create the data folder " + folder + " (" + (ec ? ec.message() : "not a folder") + ")";
+    // Every file-system question takes an error code: a link loop or a lost permission is a fault to
+    // report, not an exception.
+    if (!fs::is_directory(folder, statEc)) {
+        const std::error_code& why = ec ? ec : statEc;
+        error = "cannot create the data folder " + folder + " (" + (why ? why.message() : "not a folder") + ")";
         return nullptr;
     }
     auto store = std::make_unique<SqliteStore>(Key{}, (fs::path(folder) / kFileName).string(), log);
@@ -273,13 +277,28 @@ bool SqliteStore::upsertRange(std::size_t from, std::size_t count, sqlite3_stmt*
     return ok;
 }
 
-void SqliteStore::commit() {
-    if (dirty_.empty() || !upsert_) return;
+bool SqliteStore::tryCommit() {
     bool ok = exec("BEGIN IMMEDIATE");
     std::size_t done = 0;
     for (; ok && dirty_.size() - done >= kBatch; done += kBatch) ok = upsertRange(done, kBatch, upsertBatch_);
     for (; ok && done < dirty_.size(); ++done) ok = upsertRange(done, 1, upsert_);
     ok = ok && exec("COMMIT");
+    if (!ok && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    return ok;
+}
+
+void SqliteStore::commit() {
+    if (dirty_.empty() || !upsert_) return;
+    bool ok = tryCommit();
+    std::string reason;
+    if (!ok) {
+        reason = lastError();
+        // On a full disk the write-ahead log cannot grow, and it is only folded back into the
+        // database after a commit that worked, so every later commit would fail too. Fold it in
+        // now and cut it to nothing: that frees its space for the retry.
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        ok = tryCommit();
+    }
     if (ok) {
         for (auto* e : dirty_) e->second.dirty = false;
         dirty_.clear();
@@ -287,11 +306,17 @@ void SqliteStore::commit() {
         failing_ = false;
         return;
     }
-    std::string reason = lastError();
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     // The changes stay queued and the cache keeps them, so the game plays on and the next commit retries.
     if (!failing_) log_->error("progress store " + path_ + " could not be written (" + reason + "); retrying");
     failing_ = true;
+}
+
+std::string SqliteStore::pendingSummary(std::size_t most) const {
+    std::string out;
+    for (std::size_t i = 0; i < dirty_.size() && i < most; ++i)
+        out += (i ? ", " : "") + JsonDoc::quoted(dirty_[i]->first) + " = " + std::to_string(dirty_[i]->second.value);
+    if (dirty_.size() > most) out += " and " + std::to_string(dirty_.size() - most) + " more";
+    return out;
 }
 
 }  // namespace sidearm

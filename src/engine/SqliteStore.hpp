@@ -36,7 +36,9 @@ public:
     std::int32_t read(std::string_view key) override;
     void write(std::string_view key, std::int32_t value) override;
     /// Write every change since the last commit in one transaction; nothing to do when nothing changed.
-    /// A failed commit (disk full, file locked) keeps the changes for the next one and logs once.
+    /// A failed commit (disk full, file locked) folds the write-ahead log into the file, which frees
+    /// its space, and tries once more; when that fails too, the changes wait for the next commit and
+    /// one error line says so. The first commit that works again says so too.
     void commit() override;
 
     /// Send later error lines (failed commits) to this log; it must outlive the store.
@@ -45,6 +47,8 @@ public:
     const std::string& path() const { return path_; }
     /// Changes waiting for the next commit.
     std::size_t pendingCount() const { return dirty_.size(); }
+    /// The changes waiting, for an error line: "\"cointp\" = 120, \"bwin\" = 3 and 2 more".
+    std::string pendingSummary(std::size_t most = 8) const;
 
 private:
     struct Key {
@@ -63,6 +67,7 @@ private:
     void close();
     bool exec(const char* sql);
     std::string lastError() const;
+    bool tryCommit();  // one transaction of every change; rolled back when it fails
     bool upsertRange(std::size_t from, std::size_t count, sqlite3_stmt* st);
 
     struct Entry {

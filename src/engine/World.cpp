@@ -9,7 +9,9 @@
 #include "engine/AudioOut.hpp"
 #include "engine/CollisionMatrix.hpp"
 #include "engine/ComponentRegistry.hpp"
+#include "engine/ContentFolder.hpp"
 #include "engine/InputState.hpp"
+#include "engine/JsonDoc.hpp"
 #include "engine/MemoryStore.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Scheduler.hpp"
@@ -22,10 +24,6 @@
 #include "host/Component.hpp"
 #include "host/Store.hpp"
 
-#ifndef SIDEARM_CONTENT_DIR
-#define SIDEARM_CONTENT_DIR "content"
-#endif
-
 namespace sidearm {
 
 namespace detail {
@@ -36,7 +34,7 @@ Handle handleOf(const Component* c) {
 }  // namespace detail
 
 World::World(WorldConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>()) {
-    if (config_.contentDir.empty()) config_.contentDir = SIDEARM_CONTENT_DIR;
+    if (config_.contentDir.empty()) config_.contentDir = ContentFolder::ofRunningProgram();
     random_.seed(config_.seed);
     registry_ = std::make_unique<ComponentRegistry>();
     if (config_.registerComponents) config_.registerComponents(*registry_);
@@ -93,7 +91,7 @@ const std::vector<std::string>& World::sceneList() const { return loader_->scene
 bool World::loadScene(std::string_view name) {
     const auto& list = sceneList();
     if (std::find(list.begin(), list.end(), name) == list.end()) {
-        log_.error("unknown scene " + std::string(name));
+        log_.error("unknown scene " + JsonDoc::printable(name));
         return false;
     }
     pendingScene_ = std::string(name);
@@ -114,7 +112,7 @@ bool World::loadSceneNow(const std::string& name) {
     const auto& list = sceneList();
     std::string path = std::find(list.begin(), list.end(), name) == list.end() ? "" : loader_->scenePath(name);
     if (path.empty()) {
-        log_.error("unknown scene " + name);
+        log_.error("unknown scene " + JsonDoc::printable(name));
         return false;
     }
     return loadParsed(path, name);

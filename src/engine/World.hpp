@@ -15,6 +15,7 @@
 #include "host/Object.hpp"
 #include "host/Component.hpp"
 #include "host/Random.hpp"
+#include "host/UIRect.hpp"
 
 namespace sidearm {
 
@@ -31,14 +32,14 @@ class Camera;
 
 /// What a World is made with; everything not given gets a headless default.
 struct WorldConfig {
-    std::string contentDir;            ///< folder with scenes/ and templates/; default: the source tree's content/
+    std::string contentDir;            ///< folder with scenes/ and templates/; default: the running program's (ContentFolder)
     std::uint64_t seed = 1;            ///< random seed
     Store* store = nullptr;            ///< default: an in-memory store
     Ads* ads = nullptr;                ///< default: a simulated service that never loads
     AudioOut* audio = nullptr;         ///< default: a recorder
     /// Fills the registry with the kinds scene files, buttons and the dump may name; the game's list
     /// is registerAllComponents (src/app). Default: no kinds, for Worlds built by hand.
-    std::function<void(ComponentRegistry&)> registerComponents;
+    std::function<void(ComponentRegistry&)> registerComponents{};
 };
 
 /// The engine. One per process in the game; tests make as many as they like.
@@ -90,6 +91,10 @@ public:
     void post(std::function<void()> call);
     /// Drawing, step 8 (the platform sets it when there is a window).
     void setDrawer(std::function<void(World&)> d) { drawer_ = std::move(d); }
+    /// The UI canvas the screen gives, which rectangles without a parent rectangle anchor to (the platform sets it).
+    void setCanvas(const UIRect::Canvas& canvas) { canvas_ = canvas; }
+    /// The UI canvas now: 1280x720 until a platform says otherwise.
+    const UIRect::Canvas& canvas() const { return canvas_; }
     /// Called at the end of each frame after removals and loads (the platform's recorder, tests).
     void setEndOfFrame(std::function<void(World&)> f) { endOfFrame_ = std::move(f); }
 
@@ -199,6 +204,7 @@ private:
     std::function<void(World&)> drawer_;
     std::function<void(World&)> endOfFrame_;
     double gameTime_ = 0, levelStart_ = 0;
+    UIRect::Canvas canvas_;
     float timeScale_ = 1;
     float delta_ = 0;
     bool inPhysics_ = false;

@@ -23,6 +23,18 @@ inline constexpr std::string_view kReloadSpeedKey = "rspeed";
 inline constexpr std::string_view kRemoveAdsKey = "RemoveAds";
 /// Read once by the animation controller; nothing acts on it.
 inline constexpr std::string_view kAnimKey = "animint";
+/// 1 once the scripted opening has been watched to its end or skipped: later starts go straight in.
+inline constexpr std::string_view kOpeningSeenKey = "openingSeen";
+
+/// The player's settings: 1 once they were first saved; until then the defaults hold (a fresh store
+/// reads 0 everywhere, and a volume of 0 would be silence).
+inline constexpr std::string_view kSettingsKey = "settings";
+/// Music volume, 0 to 100 percent.
+inline constexpr std::string_view kMusicVolumeKey = "musicVolume";
+/// Volume of every other sound, 0 to 100 percent.
+inline constexpr std::string_view kEffectsVolumeKey = "effectsVolume";
+/// 1 shakes the camera on hits and blasts, 0 keeps it still.
+inline constexpr std::string_view kCameraShakeKey = "cameraShake";
 
 /// The menu scene.
 inline constexpr std::string_view kMenuScene = "Menu";

@@ -1,12 +1,18 @@
 #pragma once
 // A 2D physics body on an object; its colliders (BoxCollider, CircleCollider, PolygonCollider) sit on the
 // same object or on children without a body of their own.
+#include <array>
 #include <string>
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 
 namespace sidearm {
+
+/// How a body moves: not at all, only as set, or under forces and contacts.
+enum class BodyType { Static, Kinematic, Dynamic };
+/// The names scene files give BodyType, in enum order.
+constexpr std::array<const char*, 3> choiceNames(BodyType) { return {"static", "kinematic", "dynamic"}; }
 
 /// Static, kinematic or dynamic rigid body; the engine keeps it and the transform in step both ways.
 class Body final : public Component {
@@ -16,7 +22,7 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Body>& f);
 
-    std::string type = "dynamic";  ///< "static", "kinematic" or "dynamic"
+    BodyType type = BodyType::Dynamic;  ///< "static", "kinematic" or "dynamic"
     float gravityScale = 1;        ///< multiplies the scene's gravity
     bool fixedRotation = true;     ///< no spinning from contacts
     float linearDamping = 0;       ///< slows the body over time

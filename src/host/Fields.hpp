@@ -6,6 +6,15 @@
 //     static void fields(Fields<Player>& f) {
 //         f.setting("fallBoundary", &Player::fallBoundary).runtime("right", &Player::right).op("Bright", &Player::Bright);
 //     }
+//
+// A setting with a fixed set of values is an enum whose names are declared beside it, in enum order:
+//
+//     enum class BodyType { Static, Kinematic, Dynamic };
+//     constexpr std::array<const char*, 3> choiceNames(BodyType) { return {"static", "kinematic", "dynamic"}; }
+//
+// Scene files give one of the names; the loader refuses any other, naming those allowed.
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,9 +23,11 @@
 #include <vector>
 
 #include "host/Component.hpp"
+#include "host/LoadCheck.hpp"
 #include "host/Math.hpp"
 #include "host/Object.hpp"
 #include "host/Ref.hpp"
+#include "host/SpriteSheet.hpp"
 #include "host/Template.hpp"
 
 namespace sidearm {
@@ -24,6 +35,21 @@ namespace sidearm {
 class Object;
 class Component;
 struct FieldList;
+
+/// An enum with the names scene files use for it, from choiceNames (found beside the enum).
+template <class E>
+concept Choice = std::is_enum_v<E> && requires(E e) {
+    { choiceNames(e)[0] } -> std::convertible_to<const char*>;
+    choiceNames(e).size();
+};
+
+/// The name of a choice's value as scene files and the dump write it ("?" out of range).
+template <Choice E>
+const char* choiceName(E e) {
+    constexpr auto names = choiceNames(E{});
+    const auto i = static_cast<std::size_t>(e);
+    return i < names.size() ? names[i] : "?";
+}
 
 /// A setting is read from scene files; a run-time field is only shown by the dump.
 enum class FieldKind { Setting, Runtime };
@@ -38,8 +64,12 @@ struct Binding {
 /// The type of a field, as the loader and the dump see it.
 struct FieldType {
     /// The kinds of value a field can hold.
-    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Array, Record, Binding };
+    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Sheet, Array, Record, Binding, Choice };
     Tag tag;
+    /// Choice: the allowed names, in enum order, and the field read and written as its index.
+    std::vector<std::string> choices{};
+    int (*readChoice)(const void* field) = nullptr;
+    void (*writeChoice)(void* field, int index) = nullptr;
     /// ComponentRef: the registered name of the component kind.
     const char* componentKind = nullptr;
     /// ComponentRef: set the field to the component of the kind on obj (null clears); false when obj has none.
@@ -75,6 +105,7 @@ struct OperationInfo {
 struct FieldList {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    LoadCheck check = nullptr;  ///< the kind's own check of the files it appears in, or none
     /// The field with this name, or null.
     const FieldInfo* find(std::string_view n) const {
         for (auto& f : fields)
@@ -133,8 +164,19 @@ FieldType makeFieldType() {
     else if constexpr (std::is_same_v<M, Vec3>) return {.tag = T::Vec3, .name = "3D vector [x, y, z]"};
     else if constexpr (std::is_same_v<M, Color>) return {.tag = T::Color, .name = "colour [r, g, b, a] or \"#rrggbb\""};
     else if constexpr (std::is_same_v<M, TemplateRef>) return {.tag = T::Template, .name = "template name"};
+    else if constexpr (std::is_same_v<M, SheetRef>) return {.tag = T::Sheet, .name = "sprite sheet name"};
     else if constexpr (std::is_same_v<M, Binding>) return {.tag = T::Binding, .name = "binding {object, component, op}"};
     else if constexpr (std::is_same_v<M, Ref<Object>>) return {.tag = T::ObjectRef, .name = "object path"};
+    else if constexpr (Choice<M>) {
+        FieldType t{.tag = T::Choice, .name = "one of"};
+        for (const char* n : choiceNames(M{})) {
+            t.name += std::string(t.choices.empty() ? " \"" : ", \"") + n + "\"";
+            t.choices.emplace_back(n);
+        }
+        t.readChoice = [](const void* f) { return static_cast<int>(*static_cast<const M*>(f)); };
+        t.writeChoice = [](void* f, int i) { *static_cast<M*>(f) = static_cast<M>(i); };
+        return t;
+    }
     else if constexpr (IsRef<M>::value) {
         using C = typename IsRef<M>::Target;
         FieldType t{.tag = T::ComponentRef, .name = std::string("path of an object with a ") + C::kName};
@@ -192,6 +234,11 @@ public:
     template <class M>
     Fields& runtime(const char* name, M T::*member) {
         return add(name, FieldKind::Runtime, member);
+    }
+    /// The kind's own check of a file it appears in, run once every setting is read.
+    Fields& check(LoadCheck c) {
+        list_.check = c;
+        return *this;
     }
     /// An operation that buttons and input scripts may call by name.
     Fields& op(const char* name, void (T::*fn)()) {

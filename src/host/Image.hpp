@@ -1,11 +1,23 @@
 #pragma once
 // A UI image: a coloured rectangle, optionally filled only in part.
+#include <array>
 #include <string>
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 
 namespace sidearm {
+
+/// How an Image shows part of itself: from the left, or as a clock sweep.
+enum class ImageFill { Horizontal, Radial };
+/// The names scene files give ImageFill, in enum order.
+constexpr std::array<const char*, 2> choiceNames(ImageFill) { return {"horizontal", "radial"}; }
+/// The outline an Image fills inside its rectangle; arrows point the way they are named.
+enum class ImageShape { Box, Circle, ArrowLeft, ArrowRight, ArrowUp };
+/// The names scene files give ImageShape, in enum order.
+constexpr std::array<const char*, 5> choiceNames(ImageShape) {
+    return {"box", "circle", "arrowLeft", "arrowRight", "arrowUp"};
+}
 
 /// Fills the object's UIRect with a colour; fillAmount 0..1 shows part of it.
 class Image final : public Component {
@@ -17,8 +29,8 @@ public:
 
     Color color{1, 1, 1, 1};           ///< fill colour
     float fillAmount = 1;              ///< share shown, 0..1
-    std::string fill = "horizontal";   ///< "horizontal" (from the left) or "radial" (a clock sweep)
-    std::string shape = "box";         ///< "box", "circle", "arrowLeft", "arrowRight", "arrowUp"
+    ImageFill fill = ImageFill::Horizontal;  ///< "horizontal" (from the left) or "radial" (a clock sweep)
+    ImageShape shape = ImageShape::Box;      ///< "box", "circle", "arrowLeft", "arrowRight", "arrowUp"
 };
 
 }  // namespace sidearm

@@ -24,6 +24,8 @@ public:
     void play();
     /// Stop at once.
     void stop();
+    /// Change the volume, of the sound playing now too.
+    void setVolume(float v);
     /// Whether it is sounding.
     bool isPlaying() const;
 

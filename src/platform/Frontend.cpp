@@ -11,8 +11,9 @@
 namespace sidearm {
 
 std::unique_ptr<AudioOut> makeAudio(bool headless) {
+    std::string why;
     if (!headless)
-        if (auto device = SdlAudio::open()) return device;
+        if (auto device = SdlAudio::open(why)) return device;
     // No window, or no sound card: record what would have sounded.
     return std::make_unique<RecordingAudio>();
 }

@@ -38,6 +38,11 @@ public:
     void keyDown(const std::string& key, int source = 0);
     /// A key or controller button comes up.
     void keyUp(const std::string& key, int source = 0);
+    /// A key goes down and up at once (the system's own keys, such as kFocusLost).
+    void tapKey(const std::string& key);
+
+    /// The key the platform taps when the window loses focus or the app goes to the background.
+    static constexpr const char* kFocusLost = "Focus Lost";
 
     /// Press a control by name: the Buttons on objects of that name, else those whose keys name it.
     /// False when no shown, interactable Button answers to it.
@@ -47,10 +52,11 @@ public:
 
     /// Whether any Button of the scene (shown or not) carries that control name.
     static bool controlExists(World& world, const std::string& name);
-    /// The topmost shown, interactable Button under a canvas point, or null.
+    /// The topmost shown, interactable Button of the canvas under a canvas point, or null (those hung in the world take no pointer).
     Button* buttonAt(Vec2 canvas) const;
 
 private:
+    Vec2 toCanvas(Vec2 screen, Vec2 screenSize);
     std::vector<Ref<Button>> buttonsKeyed(const std::string& key) const;
     std::vector<Ref<Button>> buttonsNamed(const std::string& name) const;
     void pressAll(const std::vector<Ref<Button>>& buttons);

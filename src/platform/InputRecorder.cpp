@@ -48,6 +48,7 @@ json InputRecorder::events() const {
 bool InputRecorder::write(const std::string& path, std::string& error) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out << events().dump(1) << '\n';
+    out.flush();  // a full disk shows only when the bytes leave the buffer
     if (!out) {
         error = "cannot write the input record " + path;
         return false;

@@ -33,6 +33,13 @@ int Mixer::play(const std::string& clip, float volume, float pitch, bool loop) {
     return id;
 }
 
+void Mixer::setVolume(int voice, float volume) {
+    if (!(volume > 0)) volume = 0;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == voice) v.volume = volume;
+}
+
 void Mixer::stop(int voice) {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });

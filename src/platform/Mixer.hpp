@@ -20,6 +20,7 @@ public:
     int play(const std::string& clip, float volume, float pitch, bool loop) override;
     void stop(int voice) override;
     bool playing(int voice) const override;
+    void setVolume(int voice, float volume) override;
 
     /// Mix the next `frames` stereo frames into out (interleaved left, right), overwriting it.
     void render(float* out, int frames);

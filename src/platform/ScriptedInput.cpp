@@ -1,11 +1,12 @@
 #include "platform/ScriptedInput.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <cfloat>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.hpp"
+#include "engine/JsonDoc.hpp"
 #include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
@@ -14,66 +15,74 @@
 namespace sidearm {
 namespace {
 
-using nlohmann::json;
+using JNode = JsonDoc::Node;
 
 constexpr const char* kKinds[] = {"press", "release", "call", "pointer", "wheel"};
 
-std::string shortDump(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+std::string got(const JNode& j) { return JsonDoc::describe(j); }
+
+// A number a float holds (pointer coordinates, wheel turns); a larger one would overflow the conversion.
+bool readFloat(const JNode& j, float& out) {
+    if (!j.isNumber() || !std::isfinite(j.number) || std::fabs(j.number) > FLT_MAX) return false;
+    out = static_cast<float>(j.number);
+    return true;
 }
 
 // Checks one event; returns the fault, empty when sound.
-std::string readEvent(const json& j, double previousT, const ComponentRegistry& registry, ScriptedInput::Event& e) {
-    if (!j.is_object()) return "not an object but " + shortDump(j);
+std::string readEvent(const JsonDoc& doc, const JNode& j, double previousT, const ComponentRegistry& registry,
+                      ScriptedInput::Event& e) {
+    if (!j.isObject()) return "not an object but " + got(j);
+    if (auto* k = doc.repeatedKey(j)) return "key " + JsonDoc::quoted(*k) + " given twice";
     std::string kind;
-    for (auto& [key, value] : j.items()) {
-        (void)value;
-        if (key == "t" || key == "click") continue;
+    for (const JNode& m : doc.items(j)) {
+        if (m.key == "t" || m.key == "click") continue;
         bool known = false;
-        for (const char* k : kKinds) known = known || key == k;
-        if (!known) return "unknown event kind \"" + key + "\" (expected press, release, call, pointer or wheel)";
-        if (!kind.empty()) return "more than one kind (\"" + kind + "\" and \"" + key + "\")";
-        kind = key;
+        for (const char* k : kKinds) known = known || m.key == k;
+        if (!known)
+            return "unknown event kind " + JsonDoc::quoted(m.key) + " (expected press, release, call, pointer or wheel)";
+        if (!kind.empty()) return "more than one kind (\"" + kind + "\" and \"" + std::string(m.key) + "\")";
+        kind = m.key;
     }
-    if (!j.contains("t")) return "missing \"t\"";
-    if (!j["t"].is_number()) return "\"t\" is not a number but " + shortDump(j["t"]);
-    e.t = j["t"].get<double>();
-    if (e.t < 0) return "\"t\" is negative (" + shortDump(j["t"]) + ")";
-    if (e.t < previousT) return "\"t\" " + shortDump(j["t"]) + " comes before the previous event's " + json(previousT).dump();
+    const JNode* t = doc.find(j, "t");
+    if (!t) return "missing \"t\"";
+    if (!t->isNumber()) return "\"t\" is not a number but " + got(*t);
+    e.t = t->number;
+    if (e.t < 0) return "\"t\" is negative (" + got(*t) + ")";
+    if (e.t < previousT) return "\"t\" " + got(*t) + " comes before the previous event's " + nlohmann::json(previousT).dump();
     if (kind.empty()) return "no event kind (expected press, release, call, pointer or wheel)";
-    if (j.contains("click") && (kind != "release" || !j["click"].is_boolean()))
-        return "\"click\" belongs to a release and is true or false";
-    const json& v = j[kind];
+    const JNode* click = doc.find(j, "click");
+    if (click && (kind != "release" || !click->isBool())) return "\"click\" belongs to a release and is true or false";
+    const JNode& v = *doc.find(j, kind);
     if (kind == "press" || kind == "release") {
-        if (!v.is_string() || v.get<std::string>().empty()) return "\"" + kind + "\" expects a control name (text)";
+        if (!v.isString() || v.text.empty()) return "\"" + kind + "\" expects a control name (text)";
         e.kind = kind == "press" ? ScriptedInput::Kind::Press : ScriptedInput::Kind::Release;
-        e.control = v.get<std::string>();
-        if (j.contains("click")) e.click = j["click"].get<bool>();
+        e.control = v.text;
+        if (click) e.click = click->boolean;
     } else if (kind == "call") {
-        if (!v.is_object()) return "\"call\" expects {\"object\", \"component\", \"op\"}";
-        for (const char* k : {"object", "component", "op"})
-            if (!v.contains(k) || !v[k].is_string()) return std::string("\"call\" needs \"") + k + "\" (text)";
-        for (auto& [key, value] : v.items()) {
-            (void)value;
-            if (key != "object" && key != "component" && key != "op") return "\"call\" has an unknown key \"" + key + "\"";
+        if (!v.isObject()) return "\"call\" expects {\"object\", \"component\", \"op\"}";
+        if (auto* k = doc.repeatedKey(v)) return "\"call\": key " + JsonDoc::quoted(*k) + " given twice";
+        for (const char* k : {"object", "component", "op"}) {
+            const JNode* part = doc.find(v, k);
+            if (!part || !part->isString()) return std::string("\"call\" needs \"") + k + "\" (text)";
         }
+        for (const JNode& m : doc.items(v))
+            if (m.key != "object" && m.key != "component" && m.key != "op")
+                return "\"call\" has an unknown key " + JsonDoc::quoted(m.key);
         e.kind = ScriptedInput::Kind::Call;
-        e.object = v["object"].get<std::string>();
-        e.component = v["component"].get<std::string>();
-        e.op = v["op"].get<std::string>();
+        e.object = doc.find(v, "object")->text;
+        e.component = doc.find(v, "component")->text;
+        e.op = doc.find(v, "op")->text;
         const ComponentInfo* info = registry.find(e.component);
-        if (!info) return "unknown component kind \"" + e.component + "\"";
-        if (!info->fields.findOperation(e.op)) return "unknown operation \"" + e.op + "\" of " + e.component;
+        if (!info) return "unknown component kind " + JsonDoc::quoted(e.component);
+        if (!info->fields.findOperation(e.op)) return "unknown operation " + JsonDoc::quoted(e.op) + " of " + e.component;
     } else if (kind == "pointer") {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        auto xy = doc.items(v);
+        if (!v.isArray() || xy.size() != 2 || !readFloat(xy[0], e.pointer.x) || !readFloat(xy[1], e.pointer.y))
             return "\"pointer\" expects [x, y] in screen pixels";
         e.kind = ScriptedInput::Kind::Pointer;
-        e.pointer = {v[0].get<float>(), v[1].get<float>()};
     } else {
-        if (!v.is_number()) return "\"wheel\" expects a number";
+        if (!readFloat(v, e.wheel)) return "\"wheel\" expects a number";
         e.kind = ScriptedInput::Kind::Wheel;
-        e.wheel = v.get<float>();
     }
     return {};
 }
@@ -82,35 +91,33 @@ std::string readEvent(const json& j, double previousT, const ComponentRegistry& 
 
 std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, const ComponentRegistry& registry,
                                                  std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!JsonDoc::readFile(path, text, why)) {
+        error = path + ": " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(path, text.str(), registry, error);
+    return parse(path, text, registry, error);
 }
 
 std::optional<ScriptedInput> ScriptedInput::parse(const std::string& path, const std::string& text,
                                                   const ComponentRegistry& registry, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = path + ": not valid JSON (" + e.what() + ")";
+    JsonDoc doc;
+    std::string why;
+    if (!doc.parse(text, why)) {
+        error = path + ": " + why;
         return std::nullopt;
     }
-    if (!doc.is_array()) {
+    if (!doc.root().isArray()) {
         error = path + ": not a list of events";
         return std::nullopt;
     }
     ScriptedInput script;
     script.path_ = path;
     double previous = 0;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
+    auto list = doc.items(doc.root());
+    for (std::size_t i = 0; i < list.size(); ++i) {
         Event e;
-        if (std::string what = readEvent(doc[i], previous, registry, e); !what.empty()) {
+        if (std::string what = readEvent(doc, list[i], previous, registry, e); !what.empty()) {
             error = path + ": event " + std::to_string(i) + ": " + what;
             return std::nullopt;
         }

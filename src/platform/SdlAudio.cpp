@@ -8,11 +8,15 @@ namespace sidearm {
 
 struct SdlAudio::Key {};
 
-std::unique_ptr<SdlAudio> SdlAudio::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+std::unique_ptr<SdlAudio> SdlAudio::open(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
     const char* driver = SDL_GetCurrentAudioDriver();
     // The dummy driver swallows sound at real time for nothing; the recorder serves a silent run better.
     if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+        why = std::string("the only audio driver is \"") + (driver ? driver : "none") + "\"";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -28,6 +32,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     // No allowed changes: SDL converts to whatever the hardware wants, the mixer always sees our format.
     audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (audio->device_ == 0) {
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "scenery/CameraShake.hpp"
 
+#include "flow/GameSettings.hpp"
 #include "host/Camera.hpp"
 #include "host/Host.hpp"
 #include "host/Random.hpp"
@@ -15,6 +16,7 @@ void CameraShake::onCreate() {
 }
 
 void CameraShake::Shake(float amt, float length) {
+    if (!GameSettings::read(host()).cameraShake) return;  // the player turned it off
     shakeAmount = amt;
     // A second shake adds its own schedule; the first stop ends both.
     invokeRepeating("DoShake", 0, 0.01f, [this] { DoShake(); });

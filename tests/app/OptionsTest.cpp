@@ -38,6 +38,12 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.inputFile, "in.json");
     EXPECT_EQ(r.options.recordFile, "rec.json");
 
+    auto desk = parse({"--content", "/opt/game/content", "--mute", "--seconds", "86400"});
+    ASSERT_TRUE(desk.run) << desk.message;
+    EXPECT_EQ(desk.options.contentDir, "/opt/game/content");
+    EXPECT_TRUE(desk.options.mute);
+    EXPECT_EQ(desk.options.seconds, 86400);
+
     auto eq = parse({"--seconds=2.5", "--scene-file=/x/y.json", "--frame-time=1"});
     ASSERT_TRUE(eq.run) << eq.message;
     EXPECT_DOUBLE_EQ(eq.options.seconds, 2.5);
@@ -54,7 +60,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
     };
     const Case cases[] = {
         {{"--fly"}, "unknown option --fly"},
-        {{"-h"}, "unknown option -h"},
+        {{"-x"}, "unknown option -x"},
         {{"b3"}, "unexpected argument b3"},
         {{"--scene"}, "--scene needs a value"},
         {{"--scene="}, "--scene needs a value"},
@@ -69,6 +75,12 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {{"--frame-time", "-0.01"}, "--frame-time"},
         {{"--frame-time", "1.5"}, "--frame-time"},  // one frame would run 75 physics steps and more
         {{"--frame-time", "inf"}, "--frame-time"},
+        {{"--seconds", "1e308"}, "from 0 to 86400"},  // a headless run of that length never ends
+        {{"--frames", "10000001"}, "from 0 to 10000000"},
+        {{"--scene", "b\xff\xfe"}, "(got \"b??\")"},  // nothing unprintable reaches the terminal
+        {{"--scene", std::string(129, 'b')}, "--scene needs the name of a scene"},
+        {{std::string(100000, 'x')}, "unexpected argument xxx"},
+        {{"--mute=no"}, "--mute takes no value"},
         {{"--seed", "-3"}, "--seed"},
         {{"--seed", "+3"}, "--seed"},
         {{"--headless=yes"}, "--headless takes no value"},
@@ -78,6 +90,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);
+        EXPECT_LT(r.message.size(), 1000u) << "the error line stays short";
         std::string line;
         for (const auto& a : c.args) line += a + ' ';
         EXPECT_FALSE(r.run) << line;
@@ -88,13 +101,15 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
 }
 
 TEST(Options, HelpAndVersionStopWithSuccess) {
-    for (const char* a : {"--help", "--version"}) {
+    for (const char* a : {"--help", "--version", "-h", "-v"}) {
         auto r = parse({"--headless", a});
         EXPECT_FALSE(r.run) << a;
         EXPECT_EQ(r.exitCode, kExitDone) << a;
     }
     EXPECT_NE(parse({"--help"}).message.find(usageLine()), std::string::npos);
     EXPECT_EQ(parse({"--version"}).message, std::string("sidearm ") + SIDEARM_VERSION + "\n");
+    EXPECT_EQ(parse({"-v"}).message, parse({"--version"}).message);
+    EXPECT_EQ(parse({"-h"}).message, parse({"--help"}).message);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The built sidearm binary, run headless as tools and scripts run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,7 +96,27 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
         {"--scene NoSuchScene", 3, "error: unknown scene NoSuchScene"},
         {"--data-dir " + (dir_ / "plain" / "data").string(), 3, "error: cannot create the data folder"},
         {"--dump " + (dir_ / "missing" / "d.json").string(), 3, "error: "},
+        {"--scene-file " + dir_.string(), 3, "error: " + dir_.string() + ": is a folder, not a file"},
+        {"--scene-file " + (dir_ / "pipe").string(), 3, ": is not a regular file"},
+        {"--data-dir " + (dir_ / "loop" / "data").string(), 3, "(Too many levels of symbolic links)"},
+        {"--record /dev/full", 3, "error: cannot write the input record /dev/full"},
+        {"--scene NoSuch\xff", 2, "(got \"NoSuch?\")"},
+        {"--seconds 1e308", 2, "--seconds needs a number of seconds from 0 to 86400"},
+        {"--content " + dir_.string(), 3, "holds no scene list"},
+        // Outputs that would overwrite what the run reads or keeps are refused before it starts.
+        {"--dump " + data() + "/progress.db", 2, "error: --dump " + data() + "/progress.db would overwrite the progress store"},
+        {"--record " + data() + "/progress.db-wal", 2, "would overwrite the progress store"},
+        {"--dump " + fixture("falling.json"), 2, "would overwrite the file of --scene-file"},
+        {"--input " + (dir_ / "in.json").string() + " --record " + (dir_ / "in.json").string(), 2,
+         "would overwrite the file of --input"},
+        {"--dump " + (dir_ / "o.json").string() + " --screenshot " + (dir_ / "." / "o.json").string(), 2,
+         "is also the file of --dump"},
+        {"--record " + fs::absolute(SIDEARM_BINARY).parent_path().string() + "/content/scenes/b1.json", 2,
+         "lies inside the content folder"},
     };
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop", dir_ / "loop");
+    std::ofstream(dir_ / "in.json") << "[]";
     for (const auto& c : cases) {
         std::string args = "--headless --frames 1 --scene-file " + fixture("falling.json") + " --data-dir " + data();
         // A later --scene-file or --data-dir wins; a --scene would clash with the default file, so drop it.
@@ -104,6 +125,18 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
         EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.err;
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << c.args << "\n" << o.err;
     }
+    EXPECT_EQ(slurp(dir_ / "in.json"), "[]") << "a refused output leaves its file as it was";
+}
+
+TEST_F(RunTest, AnOutputRefusedOntoTheStoreLeavesTheSaveWhole) {
+    const std::string args = "--headless --frames 1 --scene-file " + fixture("falling.json") + " --data-dir " + data();
+    ASSERT_EQ(run(args).code, 0);
+    const std::string before = slurp(fs::path(data()) / "progress.db");
+    EXPECT_EQ(run(args + " --dump " + data() + "/progress.db").code, 2);
+    EXPECT_EQ(slurp(fs::path(data()) / "progress.db"), before);
+    auto again = run(args);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.err.find("unreadable"), std::string::npos) << again.err;
 }
 
 TEST_F(RunTest, ACorruptStoreIsSetAsideAndTheRunGoesOn) {

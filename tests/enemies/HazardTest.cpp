@@ -27,7 +27,7 @@ struct LaserRig {
         w.startEmptyScene("t");
         Object& o = w.createObject("Laser");
         o.setTag("lazer");
-        o.add<Body>().type = "static";
+        o.add<Body>().type = BodyType::Static;
         area = &o.add<BoxCollider>();
         area->trigger = true;
         beam = &o.add<ParticleEffect>();
@@ -109,7 +109,7 @@ struct MineRig {
         w.startEmptyScene("t");
         mine = &w.createObject("Mine");
         mine->setTag("mayin");
-        mine->add<Body>().type = "static";
+        mine->add<Body>().type = BodyType::Static;
         mine->add<BoxCollider>().size = {0.6f, 0.3f};
         circle = &mine->add<CircleCollider>();
         circle->trigger = true;
@@ -193,7 +193,7 @@ TEST(Mayin, TheTemplatesBlastOpensWhenAnEnemyRunsIntoIt) {
     Object& ground = w.createObject("Ground");
     ground.setTag("Ground");
     ground.transform().setPosition({0, -1, 0});
-    ground.add<Body>().type = "static";
+    ground.add<Body>().type = BodyType::Static;
     ground.add<BoxCollider>().size = {30, 1};
     Object& enemy = w.createObject("Soldier");
     enemy.setTag("Enemy");

@@ -1,5 +1,6 @@
 #pragma once
 // Small component kinds that carry one field of every type, for the scene loader's tests and benchmark.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ struct Tune {
     std::string clip;
     static void fields(Fields<Tune>& f) { f.setting("volume", &Tune::volume).setting("clip", &Tune::clip); }
 };
+
+/// A choice of names, as settings with a fixed set of values are.
+enum class Pace { Slow, Fast, VeryFast };
+/// The names of Pace in files.
+constexpr std::array<const char*, 3> choiceNames(Pace) { return {"slow", "fast", "veryFast"}; }
 
 /// What component references and bindings point at.
 class Target final : public Component {
@@ -44,6 +50,7 @@ public:
     Tune tune;
     std::vector<Tune> tunes;
     std::vector<Binding> onClick;
+    Pace pace = Pace::Slow;
     bool started = false;  // run-time
     int creations = 0;     // not declared: counts creation hooks
 
@@ -64,6 +71,7 @@ public:
             .setting("tune", &Probe::tune)
             .setting("tunes", &Probe::tunes)
             .setting("onClick", &Probe::onClick)
+            .setting("pace", &Probe::pace)
             .runtime("started", &Probe::started);
     }
 };

@@ -68,6 +68,7 @@ TEST_F(SceneBuild, EveryValueLandsAndPathsReachTheirObjects) {
     auto* p = a->get<Probe>();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->count, -7);
+    EXPECT_EQ(p->pace, probes::Pace::Fast);
     EXPECT_FLOAT_EQ(p->speed, 2.5f);
     EXPECT_TRUE(p->on);
     EXPECT_EQ(p->label, "Çalış");
@@ -196,6 +197,7 @@ TEST_F(SceneBuild, DumpShowsFieldsAsAFileWouldWriteThem) {
     EXPECT_EQ(f["list"], (nlohmann::ordered_json{4, 5}));
     EXPECT_EQ(f["tunes"][1]["clip"], "Grunt");
     EXPECT_EQ(f["onClick"][0], (nlohmann::ordered_json{{"object", "L/Tip"}, {"component", "Target"}, {"op", "Hit"}}));
+    EXPECT_EQ(f["pace"], "fast");
     EXPECT_EQ(f["started"], true);
     EXPECT_EQ((*tip)["components"][0]["fields"]["hits"], 3);
 

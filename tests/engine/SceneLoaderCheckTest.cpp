@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/ComponentList.hpp"
 #include "engine/ComponentRegistry.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/LoaderProbes.hpp"
@@ -106,6 +107,9 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
          P + "onClick[0]: object \"A\" has no Target"},
         {"binding without an op", probe(R"("onClick": [{"object": "T", "component": "Target"}])"),
          P + "onClick[0]: expected binding {object, component, op} with three texts, got an object"},
+        {"choice misspelt", probe(R"("pace": "fsat")"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"fsat\""},
+        {"choice in another case", probe(R"("pace": "Fast")"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"Fast\""},
+        {"choice by its number", probe(R"("pace": 1)"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got 1"},
         {"unknown template instance", R"({"objects": [{"template": "Nope", "name": "L"}]})", "t.json: object L: unknown template \"Nope\""},
         {"faulty template instance", R"({"objects": [{"template": "Broken"}]})",
          "t.json: object #0: template \"Broken\" is faulty: " + kTemplates +
@@ -136,7 +140,7 @@ TEST_F(SceneCheck, AcceptsEveryTypeAndSeesIntoTemplates) {
          "components": {"Probe": {
             "count": -2147483648, "speed": 2, "on": true, "label": "Çalış", "v2": [1, 2], "v3": [1, 2, 3],
             "tint": "#ff000080", "other": "L/Tip", "target": "L/Tip", "spawn": null, "list": [], "tune": {"clip": "Music"},
-            "tunes": [{"volume": 0.5}], "onClick": [{"object": "L/Tip", "component": "Target", "op": "Hit"}], "started": true}}},
+            "tunes": [{"volume": 0.5}], "onClick": [{"object": "L/Tip", "component": "Target", "op": "Hit"}], "pace": "veryFast", "started": true}}},
         {"template": "Good", "name": "L", "position": [4, 0, 0], "overrides": {"Probe": {"count": 9, "other": "A"}}},
         {"template": "Nested"}
       ]})";
@@ -168,13 +172,39 @@ TEST_F(SceneCheck, RefusesObjectsNestedBeyondReason) {
 TEST_F(SceneCheck, UnreadableFileIsNamed) {
     std::string error;
     EXPECT_FALSE(loader.check(kContent + "/none.json", error));
-    EXPECT_EQ(error, kContent + "/none.json: cannot read the file");
+    EXPECT_EQ(error, kContent + "/none.json: cannot be read (no such file)");
 }
 
 TEST_F(SceneCheck, SceneListWithAPathInItIsRefusedWhole) {
     EXPECT_TRUE(loader.sceneList().empty());
     EXPECT_EQ(loader.scenePath("Menu"), "");
     EXPECT_EQ(loader.scenePath("../../secret"), "");
+}
+
+// Each built-in setting with a fixed set of values refuses a misspelt one, naming those it takes.
+TEST(BuiltinChoices, AMisspeltValueIsRefusedWithTheAllowedNames) {
+    ComponentRegistry registry;
+    registerAllComponents(registry);
+    SceneLoader loader(registry, kContent);
+    const struct {
+        const char* component;
+        const char* setting;
+        const char* allowed;
+    } cases[] = {
+        {"Body", "type", R"("static", "kinematic", "dynamic")"},
+        {"Sprite", "shape", R"("box", "circle", "triangle", "stripes")"},
+        {"Image", "fill", R"("horizontal", "radial")"},
+        {"Image", "shape", R"("box", "circle", "arrowLeft", "arrowRight", "arrowUp")"},
+        {"Text", "align", R"("left", "center", "right")"},
+    };
+    for (const auto& c : cases) {
+        const std::string scene = std::string(R"({"objects": [{"name": "A", "components": {")") + c.component +
+                                  R"(": {")" + c.setting + R"(": "lefft"}}}]})";
+        std::string error;
+        EXPECT_FALSE(loader.checkText(scene, "t.json", error)) << c.component;
+        EXPECT_EQ(error, std::string("t.json: object A: component ") + c.component + ": setting " + c.setting +
+                             ": expected one of " + c.allowed + ", got text \"lefft\"");
+    }
 }
 
 TEST(SceneList, TheGameListsMenuThenTheTwentyLevels) {

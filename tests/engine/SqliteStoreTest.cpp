@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,85 @@ TEST_F(SqliteStoreTest, AnUnwritableFolderIsAnError) {
     auto s = SqliteStore::open((dir_ / "plain" / "data").string(), log_, error);
     EXPECT_FALSE(s);
     EXPECT_NE(error.find((dir_ / "plain" / "data").string()), std::string::npos) << error;
+}
+
+// Files in the child may not grow past limitBytes, as on a nearly full disk: a write past it fails
+// (the signal the kernel sends first is ignored, as the game handles it).
+void limitFileSize(rlim_t limitBytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limitBytes;  // the soft limit only, so the child can lift it again
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(90);
+}
+
+TEST_F(SqliteStoreTest, AWriteAheadLogThatCannotGrowIsFoldedInAndEveryCommitLands) {
+    { open(); }
+    // 64 KiB holds the small file but only some fifteen commits of the log before it is folded back.
+    EXPECT_EXIT(
+        {
+            limitFileSize(64 << 10);
+            Log quiet;
+            int errors = 0;
+            quiet.addSink([&](LogLevel l, std::string_view) { errors += l == LogLevel::Error; });
+            std::string error;
+            auto s = SqliteStore::open(dir_.string(), quiet, error);
+            if (!s) ::_exit(91);
+            for (std::int32_t frame = 1; frame <= 400; ++frame) {
+                s->write("cointp", frame * 1000);
+                s->commit();
+                if (s->pendingCount() != 0) ::_exit(92);
+            }
+            ::_exit(errors == 0 ? 0 : 93);
+        },
+        ::testing::ExitedWithCode(0), "");
+    auto s = open();
+    EXPECT_EQ(s->read("cointp"), 400000) << "the last commit is held";
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SqliteStoreTest, ACommitThatCannotLandKeepsItsChangesAndSaysOnceThenRecovers) {
+    {
+        auto s = open();
+        s->write("bwin", 2);
+    }
+    // Not even an empty log may grow: every commit fails, until the child lifts the limit.
+    EXPECT_EXIT(
+        {
+            std::vector<std::string> lines;
+            Log log;
+            log.addSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+            std::string error;
+            auto s = SqliteStore::open(dir_.string(), log, error);
+            if (!s) ::_exit(91);
+            limitFileSize(0);
+            for (int i = 1; i <= 5; ++i) {
+                s->write("cointp", i);
+                s->commit();
+            }
+            s->write("bwin", 3);
+            s->commit();
+            if (s->pendingCount() != 2 || s->pendingSummary() != "\"cointp\" = 5, \"bwin\" = 3") ::_exit(92);
+            if (lines.size() != 1 || lines[0].find("could not be written") == std::string::npos) ::_exit(93);
+            limitFileSize(RLIM_INFINITY);
+            s->commit();
+            if (s->pendingCount() != 0 || lines.size() != 2 || lines[1].find("is written again") == std::string::npos)
+                ::_exit(94);
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    auto s = open();
+    EXPECT_EQ(s->read("cointp"), 5);
+    EXPECT_EQ(s->read("bwin"), 3);
+}
+
+TEST_F(SqliteStoreTest, ALinkLoopAsTheFolderIsAnErrorNotACrash) {
+    fs::create_directories(dir_);
+    fs::create_symlink("loop", dir_ / "loop");
+    std::string error;
+    auto s = SqliteStore::open((dir_ / "loop" / "data").string(), log_, error);
+    EXPECT_FALSE(s);
+    EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
 }
 
 TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {

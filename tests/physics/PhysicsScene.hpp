@@ -1,6 +1,8 @@
 #pragma once
 // Hand-built physics scenes: a World stepping one physics step per frame, boxes and circles placed by
 // the test, and a recorder of every contact hook.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,11 +50,19 @@ struct PhysicsScene {
 
     PhysicsWorld& physics() { return w.physicsWorld(); }
 
+    /// The body type a scene file names so (a misspelt name fails the test).
+    static BodyType bodyType(const std::string& name) {
+        const auto names = choiceNames(BodyType{});
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (name == names[i]) return static_cast<BodyType>(i);
+        ADD_FAILURE() << "no body type \"" << name << "\"";
+        return BodyType::Dynamic;
+    }
     /// An object at (x, y); with a Body of the given type unless type is empty (then only colliders).
     Object& object(const std::string& name, float x, float y, const std::string& type = "dynamic") {
         Object& o = w.createObject(name);
         o.transform().setPosition({x, y, 0});
-        if (!type.empty()) o.add<Body>().type = type;
+        if (!type.empty()) o.add<Body>().type = bodyType(type);
         return o;
     }
 

@@ -75,7 +75,7 @@ TEST_F(BinaryRun, AFaultyInputFileStopsTheRunWithExitCode3) {
     };
     for (Case c : {Case{R"([{"t": 0, "press": "Dance"}])", ": event 0: no Button in scene \"b1\" answers to \"Dance\""},
                    Case{R"([{"t": 1, "press": "Right"}, {"t": 0, "release": "Right"}])", ": event 1: \"t\" 0 comes before"},
-                   Case{"[{", ": not valid JSON"}}) {
+                   Case{"[{", ": line 1, column 3: not valid JSON"}}) {
         const std::string input = file("bad.json", c.text);
         EXPECT_EQ(run("--headless --scene b1 --frames 10 --input " + input), 3) << c.text;
         EXPECT_NE(err.find(input + c.message), std::string::npos) << err;

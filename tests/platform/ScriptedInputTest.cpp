@@ -28,7 +28,7 @@ TEST_P(BadInputFile, IsRefusedNamingTheEventAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadInputFile,
     ::testing::Values(
-        BadFile{"NotJson", R"([{"t": 0, "press": )", "not valid JSON ("},
+        BadFile{"NotJson", R"([{"t": 0, "press": )", "line 1, column 20: not valid JSON: "},
         BadFile{"NotAList", R"({"t": 0, "press": "Right"})", "not a list of events"},
         BadFile{"EventNotAnObject", R"([{"t": 0, "press": "Right"}, 7])", "event 1: not an object"},
         BadFile{"UnknownKind", R"([{"t": 0, "jump": "Right"}])", "event 0: unknown event kind \"jump\""},
@@ -48,8 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "event 0: \"call\" needs \"op\""},
         BadFile{"PointerNotAPair", R"([{"t": 0, "pointer": [640]}])", "event 0: \"pointer\" expects [x, y]"},
         BadFile{"WheelNotANumber", R"([{"t": 0, "wheel": "up"}])", "event 0: \"wheel\" expects a number"},
+        // Values no double or float holds.
+        BadFile{"TimeBeyondADouble", R"([{"t": 1e999, "press": "Jump"}])", "line 1, column 12: not valid JSON: number overflow"},
+        BadFile{"PointerBeyondAFloat", R"([{"t": 0, "pointer": [1e300, 0]}])", "event 0: \"pointer\" expects [x, y]"},
+        BadFile{"RepeatedKey", R"([{"t": 0, "t": 1, "press": "A"}])", "event 0: key \"t\" given twice"},
         BadFile{"ClickOnAPress", R"([{"t": 0, "press": "A", "click": false}])", "event 0: \"click\" belongs to a release"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ScriptedInputFile, AListNestedFarTooDeepIsRefusedWithoutPrintingIt) {
+    ComponentRegistry registry;
+    std::string error;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(ScriptedInput::parse("f.json", deep, registry, error));
+    EXPECT_EQ(error, "f.json: event 0: not an object but an array of 1");
+}
 
 TEST(ScriptedInputFile, ReadsEveryKindOfEvent) {
     ComponentRegistry registry;
@@ -73,7 +85,7 @@ TEST(ScriptedInputFile, ReadsEveryKindOfEvent) {
 }
 
 TEST(ScriptedInputFile, CheckInputFileNamesAFileThatCannotBeRead) {
-    EXPECT_EQ(checkInputFile("/nonexistent/in.json", ComponentRegistry{}), "/nonexistent/in.json: cannot be read");
+    EXPECT_EQ(checkInputFile("/nonexistent/in.json", ComponentRegistry{}), "/nonexistent/in.json: cannot be read (no such file)");
 }
 
 using ScriptedRun = PlatformTest;

@@ -89,7 +89,7 @@ TEST(PlayerHealth, HazardsDamageEveryPhysicsStepWhileTheSoldierStandsInThem) {
         body.gravityScale = 0;
         rig.playerObject->add<BoxCollider>();
         Object& hazard = rig.tagged("Hazard", c.tag);
-        hazard.add<Body>().type = "static";
+        hazard.add<Body>().type = BodyType::Static;
         hazard.add<BoxCollider>().trigger = true;
         auto& counter = rig.world.createObject("Counter").add<StepCounter>();
         rig.start();

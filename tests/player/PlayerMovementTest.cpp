@@ -175,7 +175,7 @@ TEST(PlayerPhysics, LandingOnGroundAllowsAJump) {
     Object& ground = rig.w.createObject("Ground");
     ground.setTag("Ground");
     ground.transform().setPosition({0, -3, 0});
-    ground.add<Body>().type = "static";
+    ground.add<Body>().type = BodyType::Static;
     ground.add<BoxCollider>().size = {20, 1};
     rig.w.runPendingCreation();
 
