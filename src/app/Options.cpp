@@ -43,7 +43,7 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
-           "[--content DIR] [--mute] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
+           "[--content DIR] [--mute] [--profile] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
 }
 
 std::string helpText() {
@@ -63,6 +63,7 @@ std::string helpText() {
            "  --input FILE       play scripted input from a JSON file\n"
            "  --record FILE      write the input played to a JSON file at exit\n"
            "  --mute             no sound at all (no audio device is opened)\n"
+           "  --profile          print the time spent in each phase of the frame at exit\n"
            "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
            "  --ad-show S        seconds a simulated advert runs, 0 to 3600 (default 2)\n"
            "  --ad-fail-load     every simulated advert fails to load\n"
@@ -108,6 +109,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!flag(o.version)) return fault(name + " takes no value");
         } else if (name == "--mute") {
             if (!flag(o.mute)) return fault(name + " takes no value");
+        } else if (name == "--profile") {
+            if (!flag(o.profile)) return fault(name + " takes no value");
         } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
                    name == "--input" || name == "--record" || name == "--screenshot" || name == "--content") {
             auto v = value();

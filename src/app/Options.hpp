@@ -29,6 +29,7 @@ struct Options {
     bool adFailLoad = false;       ///< every simulated advert fails to load
     bool adFailShow = false;       ///< every simulated advert fails to show
     bool mute = false;             ///< no sound at all: no audio device is opened
+    bool profile = false;          ///< print the time spent in each phase of the frame at exit
     bool help = false;             ///< print the help and stop
     bool version = false;          ///< print the version and stop
 };

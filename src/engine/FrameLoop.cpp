@@ -1,5 +1,7 @@
 // One frame of the World, in the order docs/frame-loop.md describes.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/InputState.hpp"
 #include "engine/PhysicsWorld.hpp"
@@ -34,6 +36,29 @@ const char* World::phaseName(Phase p) {
         case Phase::Count: break;
     }
     return "?";
+}
+
+std::string World::profileReport() const {
+    double frameTotal = 0;
+    for (std::size_t i = 0; i < phaseTimes_.size(); ++i)
+        if (static_cast<Phase>(i) != Phase::SceneLoad) frameTotal += phaseTimes_[i];
+    const double frames = frames_ > 0 ? static_cast<double>(frames_) : 1;
+    char line[160];
+    std::snprintf(line, sizeof line, "profile: %ld frames, %.3f ms in frames (%.2f us a frame)\n", frames_,
+                  frameTotal * 1e3, frameTotal * 1e6 / frames);
+    std::string out = line;
+    for (std::size_t i = 0; i < phaseTimes_.size(); ++i) {
+        const auto p = static_cast<Phase>(i);
+        const double t = phaseTimes_[i];
+        if (p == Phase::SceneLoad) {
+            std::snprintf(line, sizeof line, "  %-14s %10.3f ms (outside the frames' share)\n", phaseName(p), t * 1e3);
+        } else {
+            std::snprintf(line, sizeof line, "  %-14s %10.3f ms %10.2f us a frame %6.1f%%\n", phaseName(p), t * 1e3,
+                          t * 1e6 / frames, frameTotal > 0 ? 100 * t / frameTotal : 0.0);
+        }
+        out += line;
+    }
+    return out;
 }
 
 void World::frame(float realDt) {

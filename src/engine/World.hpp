@@ -132,6 +132,8 @@ public:
     void resetPhaseTimes() { phaseTimes_ = {}; }
     /// The phase's name as the profile prints it ("physics_step").
     static const char* phaseName(Phase p);
+    /// The phase times as text, one line a phase (total, per frame, share), for --profile.
+    std::string profileReport() const;
     /// Add time to a phase (the physics bridge times its own parts).
     void addPhaseTime(Phase p, double seconds) { phaseTimes_[static_cast<std::size_t>(p)] += seconds; }
 
