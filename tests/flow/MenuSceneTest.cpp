@@ -113,9 +113,9 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
     EXPECT_TRUE(m.tap("Canvas/ShopButton"));
     ASSERT_TRUE(m.shown("Canvas/ShopPanel"));
     EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "200 Coin");
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));  // 600 more than the 50 left: nothing
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));  // 600 more than the 50 left: nothing
     EXPECT_EQ(m.world.store().read("ammocp"), 2);
     EXPECT_EQ(m.coins(), 50);
     EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "600 Coin");
@@ -127,7 +127,7 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
     ShippedMenu quick(0, 1000);
     quick.world.store().write("health", 3);
     EXPECT_TRUE(quick.tap("Canvas/ShopButton"));
-    EXPECT_TRUE(quick.tap("Canvas/ShopPanel/HealthRow/BuyButton"));
+    EXPECT_TRUE(quick.tap("Canvas/ShopPanel/HealthRow/HealthBuy"));
     EXPECT_EQ(quick.world.store().read("health"), 4);
     EXPECT_EQ(quick.coins(), 200);
 }
