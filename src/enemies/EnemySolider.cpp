@@ -2,8 +2,7 @@
 
 #include "enemies/EnemyCombat.hpp"
 #include "host/Animator.hpp"
-#include "host/BoxCollider.hpp"
-#include "host/CircleCollider.hpp"
+#include "host/Collider.hpp"
 #include "host/Host.hpp"
 #include "host/Image.hpp"
 #include "host/ParticleEffect.hpp"
@@ -106,7 +105,7 @@ void EnemySolider::eFire() {
 Sequence EnemySolider::Death() {
     // The soldier's own colliders only; a child's stay as they are.
     for (auto& c : object().components())
-        if (dynamic_cast<BoxCollider*>(c.get()) || dynamic_cast<CircleCollider*>(c.get())) c->setEnabled(false);
+        if (dynamic_cast<Collider*>(c.get())) c->setEnabled(false);
     edeath = true;
     if (animator) animator->setBool("death", true);
     co_await seconds(kDyingSeconds);

@@ -1,5 +1,6 @@
 // The engine side of the built-in components: their declared fields and the services behind them.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/AudioOut.hpp"
 #include "engine/ComponentRegistry.hpp"
@@ -51,6 +52,9 @@ void Sprite::fields(Fields<Sprite>& f) {
         .setting("color", &Sprite::color)
         .setting("order", &Sprite::order)
         .setting("textureOffset", &Sprite::textureOffset)
+        .setting("sheet", &Sprite::sheet)
+        .setting("tile", &Sprite::tile)
+        .setting("flipX", &Sprite::flipX)
         .setting("bobWith", &Sprite::bobWith);
 }
 
@@ -63,7 +67,9 @@ void ParticleEffect::fields(Fields<ParticleEffect>& f) {
         .setting("speed", &ParticleEffect::speed)
         .setting("size", &ParticleEffect::size)
         .setting("loop", &ParticleEffect::loop)
-        .setting("playOnStart", &ParticleEffect::playOnStart);
+        .setting("playOnStart", &ParticleEffect::playOnStart)
+        .setting("sheet", &ParticleEffect::sheet)
+        .setting("sheetSize", &ParticleEffect::sheetSize);
 }
 
 void ParticleEffect::play() {
@@ -113,32 +119,48 @@ void UIRect::fields(Fields<UIRect>& f) {
     f.setting("anchor", &UIRect::anchor)
         .setting("position", &UIRect::position)
         .setting("size", &UIRect::size)
-        .setting("pivot", &UIRect::pivot);
+        .setting("pivot", &UIRect::pivot)
+        .setting("stretch", &UIRect::stretch)
+        .setting("world", &UIRect::world);
+}
+
+bool UIRect::inWorld() const {
+    for (const Object* o = &object(); o; o = o->parent()) {
+        const auto* r = o->get<UIRect>();
+        if (!r) return false;  // the chain ends on the canvas
+        if (r->world) return true;
+    }
+    return false;
 }
 
 namespace {
-// The box of the nearest ancestor rectangle (or the canvas), and the scale the parents put on this one.
-void parentFrame(const Object& o, UIRect::Box& box, Vec2& scale) {
-    box = {{0, 0}, {UIRect::kCanvasWidth, UIRect::kCanvasHeight}};
-    scale = {1, 1};
-    for (const Object* p = o.parent(); p; p = p->parent()) {
-        Vec3 s = p->transform().localScale();
-        scale = {scale.x * s.x, scale.y * s.y};
-    }
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (const auto* r = p->get<UIRect>()) {
-            box = r->box();
-            return;
-        }
-}
+Vec2 abs2(Vec2 v) { return {std::fabs(v.x), std::fabs(v.y)}; }
 }  // namespace
 
 UIRect::Box UIRect::box() const {
-    Box parent;
-    Vec2 inherited;
-    parentFrame(object(), parent, inherited);
-    Vec3 own = transform().localScale();
+    // The frame: the nearest ancestor rectangle, or the canvas's safe area; and the scale the parents put on this one.
+    Box parent = worldOf(*this).canvas().safe;
+    const UIRect* parentRect = nullptr;
+    Vec2 inherited{1, 1};
+    for (const Object* p = object().parent(); p; p = p->parent()) {
+        const Vec3 s = p->transform().localScale();
+        inherited = {inherited.x * s.x, inherited.y * s.y};
+        if (!parentRect && (parentRect = p->get<UIRect>())) parent = parentRect->box();
+    }
+    Vec2 own{transform().localScale().x, transform().localScale().y};
+    if (world || (parentRect && parentRect->inWorld())) {
+        // World units from here; a figure facing by a mirrored scale must not flip its bar's fill.
+        inherited = abs2(inherited) * kWorldUnit;
+        own = abs2(own);
+    }
     Vec2 scaledSize{size.x * inherited.x * own.x, size.y * inherited.y * own.y};
+    if (world) {
+        // Hung on its object: the pivot goes where the object is, offset in UI units.
+        const Vec3 at = transform().position();
+        return {{at.x + position.x * inherited.x - pivot.x * scaledSize.x, at.y + position.y * inherited.y - pivot.y * scaledSize.y},
+                scaledSize};
+    }
+    if (stretch) return parent;
     Vec2 at{parent.min.x + anchor.x * parent.size.x + position.x * inherited.x,
             parent.min.y + anchor.y * parent.size.y + position.y * inherited.y};
     Vec2 min{at.x - pivot.x * scaledSize.x, at.y - pivot.y * scaledSize.y};

@@ -53,6 +53,10 @@ json dumpValue(const FieldType& t, void* field, const ComponentRegistry& registr
             const auto& ref = *static_cast<const TemplateRef*>(field);
             return ref ? json(ref.name) : json(nullptr);
         }
+        case Tag::Sheet: {
+            const auto& ref = *static_cast<const SheetRef*>(field);
+            return ref.name.empty() ? json(nullptr) : json(ref.name);
+        }
         case Tag::Array: {
             json a = json::array();
             for (std::size_t i = 0, n = t.size(field); i < n; ++i) a.push_back(dumpValue(*t.element, t.at(field, i), registry));

@@ -1,6 +1,7 @@
 // Scene and template files. A file is checked whole into a parsed form (every value converted, every
 // path resolved to an object index) before anything is built, so a faulty file never leaves half a scene.
 #include "engine/SceneLoader.hpp"
+#include "engine/SpriteSheetFile.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,7 @@ struct Value {
     std::string text;  // Text; Template name; Binding component
     std::string op;    // Binding operation
     int ref = -1;      // ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
+    std::shared_ptr<const SpriteSheet> sheet;                 // Sheet
     std::vector<Value> items;                                  // Array
     std::vector<Member> members;  // Record
 };
@@ -179,6 +181,18 @@ struct Loader {
             layers.read(contentDir + "/layers.json", layersError);
         }
         return layers;
+    }
+
+    std::map<std::string, std::shared_ptr<const SpriteSheet>, std::less<>> sheets;
+    std::map<std::string, std::string, std::less<>> sheetErrors;
+    // The checked sheet of content/art, or null with error set to the sheet's own fault.
+    std::shared_ptr<const SpriteSheet> loadSheet(const std::string& name, std::string& error) {
+        if (auto it = sheets.find(name); it != sheets.end()) return it->second;
+        if (auto it = sheetErrors.find(name); it != sheetErrors.end()) return error = it->second, nullptr;
+        auto sheet = SpriteSheetFile::load(contentDir + "/art/" + name + ".json", error);
+        if (sheet) sheets.emplace(name, sheet);
+        else sheetErrors.emplace(name, error);
+        return sheet;
     }
 
     std::string templatePath(std::string_view name) const { return contentDir + "/templates/" + std::string(name) + ".json"; }
@@ -526,6 +540,15 @@ private:
                 v.text = j.text;
                 return {};
             }
+            case Tag::Sheet: {
+                if (j.isNull() || (j.isString() && j.text.empty())) return {};
+                if (!j.isString() || !safeName(j.text)) return expected(t.name);
+                std::string why;
+                v.sheet = loader_.loadSheet(std::string(j.text), why);
+                if (!v.sheet) return "setting " + label + ": sprite sheet " + inQuotes(j.text) + ": " + why;
+                v.text = j.text;
+                return {};
+            }
             case Tag::Array: {
                 if (!j.isArray()) return expected(t.name);
                 auto items = doc_.items(j);
@@ -600,6 +623,7 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
         case Tag::ObjectRef: *static_cast<Ref<Object>*>(field) = target(v.ref); break;
         case Tag::ComponentRef: t.assignComponent(field, target(v.ref)); break;
         case Tag::Template: *static_cast<TemplateRef*>(field) = TemplateRef{v.text}; break;
+        case Tag::Sheet: *static_cast<SheetRef*>(field) = SheetRef{v.text, v.sheet}; break;
         case Tag::Array:
             t.resize(field, v.items.size());
             for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base);

@@ -13,6 +13,7 @@
 #include "host/Object.hpp"
 #include "host/Component.hpp"
 #include "host/Random.hpp"
+#include "host/UIRect.hpp"
 
 namespace sidearm {
 
@@ -88,6 +89,10 @@ public:
     void post(std::function<void()> call);
     /// Drawing, step 8 (the platform sets it when there is a window).
     void setDrawer(std::function<void(World&)> d) { drawer_ = std::move(d); }
+    /// The UI canvas the screen gives, which rectangles without a parent rectangle anchor to (the platform sets it).
+    void setCanvas(const UIRect::Canvas& canvas) { canvas_ = canvas; }
+    /// The UI canvas now: 1280x720 until a platform says otherwise.
+    const UIRect::Canvas& canvas() const { return canvas_; }
     /// Called at the end of each frame after removals and loads (the platform's recorder, tests).
     void setEndOfFrame(std::function<void(World&)> f) { endOfFrame_ = std::move(f); }
 
@@ -170,6 +175,7 @@ private:
     std::function<void(World&)> drawer_;
     std::function<void(World&)> endOfFrame_;
     double gameTime_ = 0, levelStart_ = 0;
+    UIRect::Canvas canvas_;
     float timeScale_ = 1;
     float delta_ = 0;
     bool inPhysics_ = false;

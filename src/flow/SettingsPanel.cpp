@@ -23,7 +23,7 @@ void SettingsPanel::fields(Fields<SettingsPanel>& f) {
         .op("ToggleShake", &SettingsPanel::ToggleShake);
 }
 
-void SettingsPanel::onStart() {
+void SettingsPanel::onCreate() {
     const GameSettings s = GameSettings::read(host(), true);
     musicVolume = s.musicVolume;
     effectsVolume = s.effectsVolume;

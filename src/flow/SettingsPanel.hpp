@@ -26,8 +26,9 @@ public:
     std::int32_t effectsVolume = 0;  ///< run time: percent
     bool cameraShake = false;        ///< run time
 
-    /// Reads the stored settings (out-of-range values clamped with a warning) and shows them.
-    void onStart() override;
+    /// Reads the stored settings (out-of-range values clamped with a warning) and shows them; at
+    /// creation, which a panel that starts hidden meets when it is first shown, before any press.
+    void onCreate() override;
 
     /// Music louder by one step.
     void MusicUp();

@@ -31,7 +31,7 @@ void Upgrade::fields(Fields<Upgrade>& f) {
         .op("SpeedUpgrade", &Upgrade::SpeedUpgrade);
 }
 
-void Upgrade::onStart() {
+void Upgrade::onCreate() {
     // A level outside 0..5 would price a purchase below zero (paying the player) or show pips that
     // are not there; what is read is clamped, the store keeps what it holds until the next purchase.
     health = readClamped(host(), kName, kHealthKey, 0, kMaxLevel);

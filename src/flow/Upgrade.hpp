@@ -38,8 +38,10 @@ public:
     Ref<Text> rspeedTxt;                    ///< its price label
     std::vector<Ref<Object>> rspeedList;    ///< its pips
 
-    /// Reads the four levels (clamped to 0..5) and shows them.
-    void onStart() override;
+    /// Reads the four levels (clamped to 0..5) and shows them. At creation rather than the first
+    /// frame: the shop panel starts hidden, and a purchase in the frame it is first shown must not
+    /// start from level 0 and write a lower level over the stored one.
+    void onCreate() override;
 
     /// Buy the next health level.
     void HealthUpgrade();

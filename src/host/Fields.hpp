@@ -26,6 +26,7 @@
 #include "host/Math.hpp"
 #include "host/Object.hpp"
 #include "host/Ref.hpp"
+#include "host/SpriteSheet.hpp"
 #include "host/Template.hpp"
 
 namespace sidearm {
@@ -62,7 +63,7 @@ struct Binding {
 /// The type of a field, as the loader and the dump see it.
 struct FieldType {
     /// The kinds of value a field can hold.
-    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Array, Record, Binding, Choice };
+    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Sheet, Array, Record, Binding, Choice };
     Tag tag;
     /// Choice: the allowed names, in enum order, and the field read and written as its index.
     std::vector<std::string> choices;
@@ -161,6 +162,7 @@ FieldType makeFieldType() {
     else if constexpr (std::is_same_v<M, Vec3>) return {.tag = T::Vec3, .name = "3D vector [x, y, z]"};
     else if constexpr (std::is_same_v<M, Color>) return {.tag = T::Color, .name = "colour [r, g, b, a] or \"#rrggbb\""};
     else if constexpr (std::is_same_v<M, TemplateRef>) return {.tag = T::Template, .name = "template name"};
+    else if constexpr (std::is_same_v<M, SheetRef>) return {.tag = T::Sheet, .name = "sprite sheet name"};
     else if constexpr (std::is_same_v<M, Binding>) return {.tag = T::Binding, .name = "binding {object, component, op}"};
     else if constexpr (std::is_same_v<M, Ref<Object>>) return {.tag = T::ObjectRef, .name = "object path"};
     else if constexpr (Choice<M>) {

@@ -2,6 +2,7 @@
 // A particle burst drawn at the object (muzzle flash, explosions).
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
+#include "host/SpriteSheet.hpp"
 
 namespace sidearm {
 
@@ -20,6 +21,8 @@ public:
     float size = 0.08f;             ///< particle size in world units
     bool loop = false;              ///< start a new burst when one ends
     bool playOnStart = false;       ///< play on the first frame
+    SheetRef sheet;                 ///< a flipbook (content/art) played once at the object with each burst
+    Vec2 sheetSize{1, 1};           ///< the flipbook's size in world units
 
     /// Start a burst now.
     void play();

@@ -5,6 +5,7 @@
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
+#include "host/SpriteSheet.hpp"
 
 namespace sidearm {
 
@@ -26,7 +27,10 @@ public:
     Vec2 offset{};              ///< centre relative to the object
     Color color{};              ///< fill colour
     int order = 0;              ///< higher draws later (on top)
-    Vec2 textureOffset{};       ///< scrolls a patterned shape ("stripes")
+    Vec2 textureOffset{};       ///< scrolls a patterned shape ("stripes") or a sheet's picture (in repeats)
+    SheetRef sheet;             ///< a picture of content/art drawn instead of the shape; clips follow the Animator's flags
+    Vec2 tile{};                ///< world units per repeat of the picture along x and y; 0 stretches it over size
+    bool flipX = false;         ///< draws the picture mirrored left to right
     std::string bobWith;        ///< an Animator flag ("run"): while the nearest Animator at or above holds it, the sprite bobs
 };
 

@@ -5,7 +5,7 @@
 
 #include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
-#include "platform/Letterbox.hpp"
+#include "platform/CanvasFit.hpp"
 #include "platform/SceneWalk.hpp"
 
 namespace sidearm {
@@ -26,8 +26,7 @@ bool closesCard(const std::string& key) {
 AdOverlay::AdOverlay(AdScreen* ads, InputMapper& mapper) : ads_(ads), mapper_(mapper) {}
 
 AdOverlay::Layout AdOverlay::layout(Vec2 screen) {
-    const Letterbox box(screen);
-    const float s = box.scale();
+    const float s = CanvasFit(screen).scale();
     Layout l{};
     l.scale = s;
     // The banner hugs the screen's own bottom edge, not the canvas's, so it never floats on a bar.
@@ -106,14 +105,13 @@ void AdOverlay::keyUp(const std::string& key, int source) {
 }
 
 void AdOverlay::draw(const AdScreen& ads, Vec2 screen, Clock::time_point now, DrawList& out) {
-    const Letterbox box(screen);
     const Layout l = layout(screen);
     const float h = screen.y;
     // Boxes are y up from the bottom left; the list is y down from the top left.
     auto top = [&](const Box& b) { return Vec2{b.min.x, h - b.min.y - b.size.y}; };
     auto panel = [&](const Box& b, Color c) { out.rect(top(b), b.size, c, shade(c, 0.6f)); };
     auto text = [&](const std::string& t, int size, Color c, const Box& b) {
-        const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(size) * box.scale())));
+        const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(size) * l.scale)));
         out.label(t, pixels, c, DrawList::Align::Center, top(b), b.size);
     };
     auto inset = [&](const Box& b, float left, float right) {  // canvas units off each side

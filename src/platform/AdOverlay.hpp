@@ -29,7 +29,7 @@ public:
     };
     /// Where everything goes on a screen of a given size.
     struct Layout {
-        float scale;    ///< screen pixels per canvas unit (the UI's letterbox)
+        float scale;    ///< screen pixels per UI unit (the canvas's fit)
         Box banner;     ///< the banner: the 320x50 shape, centred on the bottom edge
         Box card;       ///< the full-screen advert's card, centred
         Box close;      ///< its close button, in the card's top right corner

@@ -2,11 +2,13 @@
 // One frame's picture as flat commands in screen pixels (origin top left, y down), made without any
 // platform and painted by one: the seam between walking the scene and putting pixels on a screen.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "host/Math.hpp"
+#include "host/SpriteSheet.hpp"
 
 namespace sidearm {
 
@@ -32,13 +34,22 @@ public:
         Align align;
         Vec2 min, size;  ///< the rectangle, top-left corner and size
     };
+    /// Pieces of one frame of a sprite sheet: every four corners in points() are one quad (bottom left,
+    /// bottom right, top right, top left), each corner with its place in the frame in uvs() (0..1, v down).
+    struct Picture {
+        std::shared_ptr<const SpriteSheet> sheet;
+        int frame;
+        std::uint32_t first, count;  ///< corners in points() and uvs(), a multiple of four
+        Color tint;                  ///< multiplies the pixels
+    };
     /// One command; a new kind of drawing is one more alternative here and one case in each painter.
-    using Command = std::variant<Shape, Label>;
+    using Command = std::variant<Shape, Label, Picture>;
 
     /// Start a frame cleared with this colour.
     void clear(Color background) {
         background_ = background;
         points_.clear();
+        uvs_.clear();
         commands_.clear();
     }
     /// Add a polygon from its corners.
@@ -54,6 +65,20 @@ public:
         const Vec2 c[4] = {min, {min.x + size.x, min.y}, {min.x + size.x, min.y + size.y}, {min.x, min.y + size.y}};
         shape(c, 4, fill, line);
     }
+    /// Start a picture of a sheet's frame; add its quads with quad().
+    void picture(std::shared_ptr<const SpriteSheet> sheet, int frame, Color tint) {
+        const auto first = static_cast<std::uint32_t>(points_.size());
+        uvs_.resize(points_.size());
+        commands_.push_back(Picture{std::move(sheet), frame, first, 0, tint});
+    }
+    /// Add one quad to the picture just started: four screen corners and their places in the frame.
+    void quad(const Vec2 (&corners)[4], const Vec2 (&uv)[4]) {
+        auto& p = std::get<Picture>(commands_.back());
+        uvs_.resize(points_.size());
+        points_.insert(points_.end(), corners, corners + 4);
+        uvs_.insert(uvs_.end(), uv, uv + 4);
+        p.count += 4;
+    }
     /// Add a line of text.
     void label(std::string text, int pixels, Color color, Align align, Vec2 min, Vec2 size) {
         commands_.push_back(Label{std::move(text), pixels, color, align, min, size});
@@ -63,12 +88,15 @@ public:
     Color background() const { return background_; }
     /// Every corner of every shape.
     const std::vector<Vec2>& points() const { return points_; }
+    /// Frame places of the pictures' corners (indexed as points(); shapes' entries are unused).
+    const std::vector<Vec2>& uvs() const { return uvs_; }
     /// The commands in painting order.
     const std::vector<Command>& commands() const { return commands_; }
 
 private:
     Color background_{};
     std::vector<Vec2> points_;
+    std::vector<Vec2> uvs_;
     std::vector<Command> commands_;
 };
 

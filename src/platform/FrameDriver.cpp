@@ -4,6 +4,7 @@
 #include "host/Button.hpp"
 #include "host/Camera.hpp"
 #include "host/Store.hpp"
+#include "platform/CanvasFit.hpp"
 
 namespace sidearm {
 
@@ -55,6 +56,7 @@ void FrameDriver::frame(float realDt, Vec2 screenSize) {
     world_.forEachObject([&](Object& o) {
         if (auto* c = o.get<Camera>()) c->setScreenSize(screenSize);
     });
+    world_.setCanvas(CanvasFit(screenSize).canvas());
     world_.frame(realDt);  // its end clears the wheel, which turns for one frame only
     clock_ += realDt;
     ++frames_;

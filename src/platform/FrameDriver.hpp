@@ -1,6 +1,6 @@
 #pragma once
 // What every platform does around World::frame(): the run's limits, the scripted input, the
-// screen size cameras project to, and the end-of-frame input reset.
+// screen size cameras project to and the UI canvas it gives, and the end-of-frame input reset.
 #include <optional>
 #include <string>
 
@@ -24,7 +24,7 @@ public:
     int prepare();
     /// Whether the run is over: a frame or time limit reached, or a component asked to quit.
     bool finished() const;
-    /// One frame of realDt seconds on a screen of that size: due script events, cameras, the frame itself.
+    /// One frame of realDt seconds on a screen of that size: due script events, cameras and canvas, the frame itself.
     void frame(float realDt, Vec2 screenSize);
 
     /// Write the record (when asked for) and commit the store; 0, or 3 when the record cannot be written.

@@ -5,7 +5,7 @@
 #include "engine/World.hpp"
 #include "host/Button.hpp"
 #include "host/UIRect.hpp"
-#include "platform/Letterbox.hpp"
+#include "platform/CanvasFit.hpp"
 
 namespace sidearm {
 namespace {
@@ -20,13 +20,20 @@ bool hasKey(const Button& b, const std::string& key) { return std::find(b.keys.b
 
 InputMapper::InputMapper(World& world) : world_(world) {}
 
+Vec2 InputMapper::toCanvas(Vec2 screen, Vec2 screenSize) {
+    // The rectangles are measured on the canvas of this very screen, even when it was resized since the last frame.
+    const CanvasFit fit(screenSize);
+    world_.setCanvas(fit.canvas());
+    return fit.toCanvas(screen);
+}
+
 Button* InputMapper::buttonAt(Vec2 canvas) const {
     // Later objects draw on top, so the last hit in drawing order is the topmost.
     Button* top = nullptr;
     world_.forEachObject([&](Object& o) {
         auto* b = o.get<Button>();
         auto* rect = o.get<UIRect>();
-        if (b && rect && usable(*b) && rect->box().contains(canvas)) top = b;
+        if (b && rect && usable(*b) && !rect->inWorld() && rect->box().contains(canvas)) top = b;
     });
     return top;
 }
@@ -81,8 +88,7 @@ void InputMapper::releaseAll(const std::vector<Ref<Button>>& buttons, bool click
 
 void InputMapper::pointerDown(long id, Vec2 screen, Vec2 screenSize, bool leftMouse) {
     pointerUp(id, screen, screenSize);  // a lost release (focus change) must not leave a Button held
-    Vec2 canvas = Letterbox(screenSize).toCanvas(screen);
-    if (Button* b = buttonAt(canvas)) {
+    if (Button* b = buttonAt(toCanvas(screen, screenSize))) {
         pointers_[id] = b;
         pressAll({Ref<Button>(b)});
     } else if (leftMouse) {
@@ -97,7 +103,7 @@ void InputMapper::pointerUp(long id, Vec2 screen, Vec2 screenSize) {
         pointers_.erase(it);
         bool over = false;
         if (Button* b = held.get())
-            if (auto* rect = b->object().get<UIRect>()) over = rect->box().contains(Letterbox(screenSize).toCanvas(screen));
+            if (auto* rect = b->object().get<UIRect>()) over = rect->box().contains(toCanvas(screen, screenSize));
         releaseAll({held}, over);
     }
     if (pointerFired_.erase(id) > 0) keyUp("Mouse Left", kPointerSource);

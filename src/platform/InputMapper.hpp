@@ -52,10 +52,11 @@ public:
 
     /// Whether any Button of the scene (shown or not) carries that control name.
     static bool controlExists(World& world, const std::string& name);
-    /// The topmost shown, interactable Button under a canvas point, or null.
+    /// The topmost shown, interactable Button of the canvas under a canvas point, or null (those hung in the world take no pointer).
     Button* buttonAt(Vec2 canvas) const;
 
 private:
+    Vec2 toCanvas(Vec2 screen, Vec2 screenSize);
     std::vector<Ref<Button>> buttonsKeyed(const std::string& key) const;
     std::vector<Ref<Button>> buttonsNamed(const std::string& name) const;
     void pressAll(const std::vector<Ref<Button>>& buttons);

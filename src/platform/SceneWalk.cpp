@@ -14,7 +14,7 @@
 #include "host/Text.hpp"
 #include "host/UIRect.hpp"
 #include "platform/AdOverlay.hpp"
-#include "platform/Letterbox.hpp"
+#include "platform/CanvasFit.hpp"
 
 namespace sidearm {
 namespace {
@@ -127,23 +127,36 @@ void SceneWalk::walk(World& world, Vec2 screen, DrawList& out) {
     Camera* cam = world.mainCamera();
     out.clear(cam ? cam->background : Color{0.08f, 0.09f, 0.12f, 1});
     const double time = world.gameTime();
+    time_ = time;
+    ++walks_;
     if (cam) {
         sprites_.clear();
         effects_.clear();
+        worldUi_.clear();
         for (Object* o : world.roots()) collect(*o, nullptr, time);
         std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteItem& a, const SpriteItem& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
         for (const auto& s : sprites_) sprite(*cam, s, out);
         for (const auto* e : effects_) effect(*cam, *e, time, out);  // effects glow over the art
+        const Vec2 origin = cam->worldToScreen({0, 0, 0});
+        const float ppu = cam->worldToScreen({1, 0, 0}).x - origin.x;
+        for (const Object* o : worldUi_) ui(*o, {origin, ppu, ppu * UIRect::kWorldUnit}, true, out);
+        // Forget the clips of sprites no longer drawn (removed, hidden), so the map stays small.
+        std::erase_if(clips_, [&](const auto& kv) { return kv.second.seen != walks_; });
     }
-    const Letterbox box(screen);
-    for (Object* o : world.roots()) ui(*o, box, out);
+    const CanvasFit fit(screen);
+    world.setCanvas(fit.canvas());  // the rectangles are measured on this screen's canvas
+    for (Object* o : world.roots()) ui(*o, {{0, 0}, fit.scale(), fit.scale()}, false, out);
     if (const AdScreen* ads = world.ads().screen()) AdOverlay::draw(*ads, screen, ads->now(), out);
 }
 
 void SceneWalk::collect(const Object& o, const Animator* animator, double time) {
-    if (!o.shownSelf() || o.get<UIRect>()) return;  // UI draws in its own pass
+    if (!o.shownSelf()) return;
+    if (auto* rect = o.get<UIRect>()) {  // UI draws in passes of its own
+        if (rect->world) worldUi_.push_back(&o);
+        return;
+    }
     if (auto* a = o.get<Animator>()) animator = a;  // the nearest one holds the flags
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
@@ -151,7 +164,7 @@ void SceneWalk::collect(const Object& o, const Animator* animator, double time) 
             float bob = 0;
             if (!s->bobWith.empty() && animator && animator->enabled() && animator->getBool(s->bobWith))
                 bob = kBobHeight * std::fabs(std::sin(static_cast<float>(time) * 14));  // a stride's bounce
-            sprites_.push_back({s->order, sprites_.size(), s, bob});
+            sprites_.push_back({s->order, sprites_.size(), s, bob, animator});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
             effects_.push_back(e);
         }
@@ -159,8 +172,77 @@ void SceneWalk::collect(const Object& o, const Animator* animator, double time) 
     for (Object* child : o.children()) collect(*child, animator, time);
 }
 
+int SceneWalk::frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time) {
+    std::size_t clip = sheet.clips.size() - 1;  // the default
+    if (animator && animator->enabled())
+        for (std::size_t i = 0; i + 1 < sheet.clips.size(); ++i)
+            if (const std::string& when = sheet.clips[i].when;
+                when[0] == '!' ? !animator->getBool(std::string_view(when).substr(1)) : animator->getBool(when)) {
+                clip = i;
+                break;
+            }
+    auto [it, fresh] = clips_.try_emplace(who, ClipState{clip, time, walks_});
+    if (!fresh && it->second.clip != clip) it->second = {clip, time, walks_};
+    it->second.seen = walks_;
+    const SpriteSheet::Clip& c = sheet.clips[clip];
+    // Looping clips run on the clock (so figures side by side stay in step); others from their start.
+    return sheet.frameAt(c, c.loop ? time : time - it->second.since);
+}
+
+namespace {
+
+// Cut the span [from, from + length) of repeat space at whole repeats: each piece as (start, end) in
+// 0..1 of the span and (u0, u1) within its repeat.
+template <class F>
+void spans(float from, float length, F&& piece) {
+    if (length <= 0) return;
+    constexpr int kMaxPieces = 512;  // a huge stretch of tiles still costs a bounded draw
+    float at = from;
+    const float end = from + length;
+    for (int n = 0; at < end && n < kMaxPieces; ++n) {
+        const float next = std::min(end, std::floor(at) + 1);
+        const float base = std::floor(at);
+        piece((at - from) / length, (next - from) / length, at - base, next - base);
+        at = next;
+    }
+}
+
+}  // namespace
+
+void SceneWalk::picture(const Camera& cam, const SpriteItem& item, double time, DrawList& out) {
+    const Sprite& s = *item.sprite;
+    const SpriteSheet& sheet = *s.sheet.sheet;
+    const Transform& t = s.object().transform();
+    auto toScreen = [&](float lx, float ly) {  // lx, ly in 0..1 across the sprite, y up
+        Vec3 w = t.toWorld({s.offset.x + (lx - 0.5f) * s.size.x, s.offset.y + (ly - 0.5f) * s.size.y, 0});
+        w.y += item.bob;
+        Vec2 p = cam.worldToScreen(w);
+        return Vec2{p.x, screen_.y - p.y};
+    };
+    // Repeats across the sprite: its world size over the tile size, or one stretched picture.
+    const Vec3 scale = t.lossyScale();
+    const float nx = s.tile.x > 0 ? std::fabs(s.size.x * scale.x) / s.tile.x : 1;
+    const float ny = s.tile.y > 0 ? std::fabs(s.size.y * scale.y) / s.tile.y : 1;
+    const float ox = s.textureOffset.x - std::floor(s.textureOffset.x);
+    const float oy = s.textureOffset.y - std::floor(s.textureOffset.y);
+    out.picture(s.sheet.sheet, frameOf(&s, sheet, item.animator, time), s.color);
+    spans(ox, nx, [&](float x0, float x1, float u0, float u1) {
+        if (s.flipX) {
+            u0 = 1 - u0;
+            u1 = 1 - u1;
+        }
+        // The texture's v runs down the picture; the offset moves it up the sprite.
+        spans(oy, ny, [&](float y0, float y1, float v0, float v1) {
+            const Vec2 corners[4] = {toScreen(x0, y0), toScreen(x1, y0), toScreen(x1, y1), toScreen(x0, y1)};
+            const Vec2 uv[4] = {{u0, 1 - v0}, {u1, 1 - v0}, {u1, 1 - v1}, {u0, 1 - v1}};
+            out.quad(corners, uv);
+        });
+    });
+}
+
 void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out) {
     const Sprite& s = *item.sprite;
+    if (s.sheet) return picture(cam, item, time_, out);
     const Transform& t = s.object().transform();
     // Every corner goes through the object's full transform: scale, the z rotation and the yaw
     // (a yaw of 180 mirrors the drawing, as the soldier faces by it).
@@ -196,6 +278,27 @@ void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out)
 }
 
 void SceneWalk::effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out) {
+    if (e.sheet && e.plays() > 0) {
+        // The flipbook plays once from each burst's start, for as long as its clip lasts.
+        const SpriteSheet& sheet = *e.sheet.sheet;
+        const SpriteSheet::Clip& clip = sheet.clips.back();
+        const double age = time - e.startedAt();
+        const double length = static_cast<double>(clip.frames.size()) / static_cast<double>(clip.fps);
+        if (age >= 0 && age < length) {
+            const Vec3 at = e.object().transform().position();
+            const Vec3 facing = e.object().transform().rotateDirection({1, 0, 0});
+            const float dir = facing.x < 0 ? -1.f : 1.f;  // a flash points where the gun does
+            const Vec3 half{e.sheetSize.x / 2, e.sheetSize.y / 2, 0};
+            auto sc = [&](float dx, float dy) {
+                Vec2 p = cam.worldToScreen({at.x + dx * half.x * dir, at.y + dy * half.y, at.z});
+                return Vec2{p.x, screen_.y - p.y};
+            };
+            out.picture(e.sheet.sheet, sheet.frameAt(clip, age), {1, 1, 1, 1});
+            const Vec2 corners[4] = {sc(-1, -1), sc(1, -1), sc(1, 1), sc(-1, 1)};
+            const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            out.quad(corners, uv);
+        }
+    }
     if (!e.isPlaying() || e.lifetime <= 0 || e.count <= 0) return;
     double age = time - e.startedAt();
     if (e.loop) age = std::fmod(age, static_cast<double>(e.lifetime));
@@ -216,15 +319,13 @@ void SceneWalk::effect(const Camera& cam, const ParticleEffect& e, double time, 
     }
 }
 
-void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
+void SceneWalk::ui(const Object& o, const UiFrame& frame, bool world, DrawList& out) {
     if (!o.shownSelf()) return;
     auto* rect = o.get<UIRect>();
+    if (rect && rect->world && !world) return;  // drawn in the world
     if (rect && rect->enabled()) {
         const UIRect::Box b = rect->box();
-        auto toScreen = [&](Vec2 canvas) {
-            Vec2 p = box.toScreen(canvas);
-            return Vec2{p.x, screen_.y - p.y};
-        };
+        auto toScreen = [&](Vec2 p) { return Vec2{frame.origin.x + p.x * frame.scale, screen_.y - (frame.origin.y + p.y * frame.scale)}; };
         if (auto* img = o.get<Image>(); img && img->enabled()) {
             Color c = img->color;
             if (auto* button = o.get<Button>(); button && button->enabled()) {
@@ -250,11 +351,11 @@ void SceneWalk::ui(const Object& o, const Letterbox& box, DrawList& out) {
         }
         if (auto* text = o.get<Text>(); text && text->enabled() && !text->text.empty()) {
             const Vec2 tl = toScreen({b.min.x, b.min.y + b.size.y}), br = toScreen({b.min.x + b.size.x, b.min.y});
-            const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * box.scale())));
+            const int pixels = std::max(6, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * frame.fontScale)));
             out.label(text->text, pixels, text->color, alignOf(text->align), tl, br - tl);
         }
     }
-    for (Object* child : o.children()) ui(*child, box, out);
+    for (Object* child : o.children()) ui(*child, frame, world, out);
 }
 
 }  // namespace sidearm

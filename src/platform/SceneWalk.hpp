@@ -2,6 +2,7 @@
 // Turns a World into one frame's DrawList without touching any platform: collects what is shown,
 // sorts the sprites by order, and resolves shapes, fills, particle bursts and UI into screen pixels.
 #include <cstddef>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ class Animator;
 class Sprite;
 class ParticleEffect;
 class Camera;
-class Letterbox;
 
 /// Walks a World's scene into a DrawList; keeps its scratch lists between frames.
 class SceneWalk final {
@@ -27,8 +27,8 @@ public:
     static constexpr float kBobHeight = 0.07f;
 
     /// Fill out with world as a screen of this many pixels shows it: the main camera's background,
-    /// the sprites by order, the particle bursts over them, the UI canvas, then the service's adverts
-    /// when the platform draws them.
+    /// the sprites by order, the particle bursts over them, the UI hung in the world, the UI canvas
+    /// (which it fits to the screen), then the service's adverts when the platform draws them.
     void walk(World& world, Vec2 screen, DrawList& out);
 
     /// The outline of an image's shape in its unit square (-0.5..0.5 each way); arrows point as named.
@@ -42,17 +42,36 @@ private:
         std::size_t sequence;  // traversal order breaks ties, so drawing is stable
         const Sprite* sprite;
         float bob;
+        const Animator* animator;  // the nearest at or above: its flags pick a sheet's clip
+    };
+    // Which clip a sheet sprite shows and since when, so a clip that does not loop plays from its start.
+    struct ClipState {
+        std::size_t clip;
+        double since;
+        long seen;
+    };
+
+    // Where UI boxes land: screen pixels (y up) = origin + box * scale; font sizes times fontScale.
+    struct UiFrame {
+        Vec2 origin;
+        float scale, fontScale;
     };
 
     void collect(const Object& o, const Animator* animator, double time);
     void sprite(const Camera& cam, const SpriteItem& item, DrawList& out);
+    void picture(const Camera& cam, const SpriteItem& item, double time, DrawList& out);
+    int frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time);
     void effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out);
-    void ui(const Object& o, const Letterbox& box, DrawList& out);
+    void ui(const Object& o, const UiFrame& frame, bool world, DrawList& out);
 
     Vec2 screen_{};
     std::vector<SpriteItem> sprites_;
     std::vector<const ParticleEffect*> effects_;
+    std::vector<const Object*> worldUi_;  // the tops of the UI hung in the world
     std::vector<Vec2> scratch_, part_;  // one shape's corners, reused
+    std::unordered_map<const void*, ClipState> clips_;
+    long walks_ = 0;
+    double time_ = 0;
 };
 
 }  // namespace sidearm

@@ -7,6 +7,7 @@
 
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
+#include "platform/CanvasFit.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/SdlPainter.hpp"
@@ -95,7 +96,9 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
         SDL_FreeSurface(surface);
         return false;
     }
-    // The cameras project for the picture's size, then go back to the screen they had.
+    // The cameras and the canvas are for the picture's size, then go back to the screen they had.
+    const UIRect::Canvas canvas = world.canvas();
+    world.setCanvas(CanvasFit({static_cast<float>(width), static_cast<float>(height)}).canvas());
     std::vector<std::pair<Camera*, Vec2>> cameras;
     world.forEachObject([&](Object& o) {
         for (auto& c : o.components())
@@ -110,6 +113,7 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
         SdlPainter(sdl, world.log()).paint(list);
     }
     for (auto& [cam, size] : cameras) cam->setScreenSize(size);
+    world.setCanvas(canvas);
     const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

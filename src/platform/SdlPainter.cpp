@@ -26,6 +26,7 @@ SdlPainter::SdlPainter(SDL_Renderer* r, Log& log) : r_(r), log_(log) {
 
 SdlPainter::~SdlPainter() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, s] : sheets_) SDL_DestroyTexture(s.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (TTF_WasInit()) TTF_Quit();
@@ -59,6 +60,8 @@ void SdlPainter::paintOver(const DrawList& list) {
             shape(list, *s);
         else if (auto* l = std::get_if<DrawList::Label>(&c))
             label(*l);
+        else if (auto* p = std::get_if<DrawList::Picture>(&c))
+            picture(list, *p);
     }
 }
 
@@ -82,6 +85,49 @@ void SdlPainter::shape(const DrawList& list, const DrawList::Shape& s) {
         line_.push_back(at(0));
         SDL_RenderDrawLinesF(r_, line_.data(), static_cast<int>(line_.size()));
     }
+}
+
+SDL_Texture* SdlPainter::sheetTexture(const std::shared_ptr<const SpriteSheet>& sheet) {
+    // One texture a sheet, its frames stacked top to bottom; a sheet whose owner let it go is made again.
+    auto it = sheets_.find(sheet.get());
+    if (it != sheets_.end() && it->second.sheet.lock() == sheet) return it->second.texture;
+    if (it != sheets_.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        sheets_.erase(it);
+    }
+    const SpriteSheet& s = *sheet;
+    const int frames = static_cast<int>(s.frames.size());
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height * frames);
+    if (!tex) {
+        if (!sheetWarned_) log_.warning(std::string("a sprite sheet cannot become a texture: ") + SDL_GetError());
+        sheetWarned_ = true;
+        return nullptr;
+    }
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(s.width * s.height * frames));
+    for (const auto& f : s.frames) pixels.insert(pixels.end(), f.begin(), f.end());
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), s.width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // crisp pixels at every zoom
+    sheets_[sheet.get()] = {sheet, tex};
+    return tex;
+}
+
+void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
+    if (!p.sheet || p.count < 4 || p.tint.a <= 0) return;
+    SDL_Texture* tex = sheetTexture(p.sheet);
+    if (!tex) return;
+    const SDL_Color col = toSdl(p.tint);
+    const float frames = static_cast<float>(p.sheet->frames.size());
+    const Vec2* pts = list.points().data() + p.first;
+    const Vec2* uvs = list.uvs().data() + p.first;
+    vertices_.clear();
+    for (std::uint32_t q = 0; q + 3 < p.count; q += 4)
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+            const Vec2 at = pts[q + i], uv = uvs[q + i];
+            vertices_.push_back({{at.x, at.y}, col, {uv.x, (static_cast<float>(p.frame) + uv.y) / frames}});
+        }
+    SDL_RenderGeometry(r_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
 TTF_Font* SdlPainter::font(int pixels) {

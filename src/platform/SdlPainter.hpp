@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
 
     void shape(const DrawList& list, const DrawList::Shape& s);
     void label(const DrawList::Label& l);
+    void picture(const DrawList& list, const DrawList::Picture& p);
+    SDL_Texture* sheetTexture(const std::shared_ptr<const SpriteSheet>& sheet);
     TTF_Font* font(int pixels);
     const TextTexture* textTexture(const std::string& text, int pixels);
 
@@ -53,6 +56,12 @@ private:
     bool fontWarned_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, TextTexture> texts_;
+    struct SheetTexture {
+        std::weak_ptr<const SpriteSheet> sheet;
+        SDL_Texture* texture;
+    };
+    std::map<const SpriteSheet*, SheetTexture> sheets_;
+    bool sheetWarned_ = false;
     std::vector<SDL_Vertex> vertices_;  // reused between shapes
     std::vector<SDL_FPoint> line_;
 };

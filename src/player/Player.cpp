@@ -117,6 +117,7 @@ void Player::onUpdate() {
         yaw = kYawLeft;
     }
 
+    if (anim) anim->setBool("jump", !isGround);  // read by the art only: the jump frame
     if (stats && stats->curHealth() <= 0) startSequence(GameOver());
 
     transform().setLocalEuler({euler.x, yaw, euler.z});

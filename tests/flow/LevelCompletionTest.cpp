@@ -1,12 +1,16 @@
 // Every level can be finished by a player: a recorded run of each (tests/fixtures/levels/bN-input.json,
-// the format of `sidearm --input`) is replayed headless through the platform's frame driver, walking
-// and jumping the soldier to the finish without dying.
+// the format of `sidearm --input`) is replayed headless through the platform's frame driver, walking,
+// jumping and fighting the soldier to the finish without dying. Where a level has enemies the run
+// kills at least one and ends with coins earned, so its fights can be won and are not walked past;
+// and the soldier still stands a few seconds after the win (no void past the flag, no last bomb).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "audio/AudioManager.hpp"
+#include "enemies/EnemySolider.hpp"
+#include "enemies/WarPlane.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
 #include "flow/LevelCatalogue.hpp"
@@ -20,6 +24,13 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;  // the headless default, which the runs were recorded at
 constexpr double kLongestRun = 40;   // seconds; the longest recorded run takes under 30
+constexpr double kAfterTheWin = 3;   // seconds the soldier must outlive its win
+
+int enemiesIn(const World& world) {
+    int n = 0;
+    world.forEachObject([&](Object& o) { n += o.get<EnemySolider>() || o.get<WarPlane>(); });
+    return n;
+}
 
 TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -47,6 +58,7 @@ TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
         Object* death = hud->findChild("DeathPanel");
         ASSERT_TRUE(win && end && death);
 
+        const int enemies = enemiesIn(world);
         bool died = false;
         while (world.store().read(kWinKey) == 0 && driver.clock() < kLongestRun) {
             driver.frame(kFrame, {1280, 720});
@@ -54,6 +66,12 @@ TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
         }
         EXPECT_EQ(world.store().read(kWinKey), n) << "not finished after " << driver.clock() << " s";
         EXPECT_FALSE(died) << "the soldier died on the way";
+        if (enemies > 0) {
+            EXPECT_LT(enemiesIn(world), enemies) << "no enemy killed";
+            EXPECT_GT(world.store().read(kCoinKey), 0) << "no coins earned";
+        }
+        for (const double won = driver.clock(); driver.clock() < won + kAfterTheWin;) driver.frame(kFrame, {1280, 720});
+        EXPECT_FALSE(death->shownSelf()) << "the soldier died after its win";
         EXPECT_EQ(win->shownSelf(), n < kLevelCount);
         EXPECT_EQ(end->shownSelf(), n == kLevelCount);
         EXPECT_TRUE(errors.empty()) << errors.front();

@@ -26,8 +26,8 @@ TEST_F(InputMapperTest, AKeyAClickAndATouchPressTheSameButton) {
         {"touch", [&] { mapper.pointerDown(42, onIt, kScreen, false); }, [&] { mapper.pointerUp(42, onIt, kScreen); }},
         {"touch on a 2560x1440 screen",
          [&] { mapper.pointerDown(43, onIt * 2, {2560, 1440}, false); }, [&] { mapper.pointerUp(43, onIt * 2, {2560, 1440}); }},
-        {"touch on a 1280x1000 screen (bars above and below)",
-         [&] { mapper.pointerDown(44, {1100, 290}, {1280, 1000}, false); }, [&] { mapper.pointerUp(44, {1100, 290}, {1280, 1000}); }},
+        {"touch on a 1280x1000 screen (the canvas grows upward, the bottom stays put)",
+         [&] { mapper.pointerDown(44, onIt, {1280, 1000}, false); }, [&] { mapper.pointerUp(44, onIt, {1280, 1000}); }},
         {"script by name", [&] { mapper.pressControl("FireButton"); }, [&] { mapper.releaseControl("FireButton"); }},
         {"script by key", [&] { mapper.pressControl("J"); }, [&] { mapper.releaseControl("J"); }},
     };

@@ -7,6 +7,7 @@
 #include "host/Sprite.hpp"
 #include "host/Text.hpp"
 #include "platform/DrawList.hpp"
+#include "platform/InputMapper.hpp"
 #include "platform/SdlPainter.hpp"
 
 namespace sidearm::testing {
@@ -185,6 +186,59 @@ TEST_F(SceneWalkTest, ASpriteBobsOnlyWhileItsNamedAnimatorFlagHolds) {
         animator.setBool("run", c.run);
         EXPECT_EQ(topOf() < still - 0.5f, c.bobs) << c.bobWith << " " << c.run;
     }
+}
+
+// An enemy's health bar hangs under the figure: 25 x 100 UI units under an object scaled 2.1 across,
+// its own vertical scale 0.06, so 1.575 x 0.18 world units centred where its object is. It follows
+// the figure, a mirrored facing (yaw or a negative scale) still fills from the left, it is not on the
+// canvas, and no pointer presses it.
+TEST_F(SceneWalkTest, AUiElementInTheWorldFollowsItsObjectAndFillsFromTheLeftWhicheverWayItFaces) {
+    Object& figure = world.createObject("Figure");
+    Object& bar = world.createObject("HealthBar", &figure);
+    bar.transform().setLocalPosition({0, 1.5f, 0});
+    bar.transform().setLocalScale({1, 0.06f, 1});
+    auto& rect = bar.add<UIRect>();
+    rect.world = true;
+    rect.size = {25, 100};
+    auto& img = bar.add<Image>();
+    img.color = kGreen;
+    img.fillAmount = 0.5f;
+    bar.add<Button>();
+    world.runPendingCreation();
+    auto green = [&] {  // the bar's shape in world units: left, right, bottom, top
+        walk.walk(world, {kW, kH}, list);
+        std::vector<float> edges;
+        for (const auto& c : list.commands())
+            if (auto* s = std::get_if<DrawList::Shape>(&c); s && s->fill == kGreen) {
+                float l = 1e9f, r = -1e9f, b = 1e9f, t = -1e9f;
+                for (std::uint32_t i = 0; i < s->count; ++i) {
+                    const Vec2 p = list.points()[s->first + i];
+                    l = std::min(l, p.x), r = std::max(r, p.x), b = std::min(b, p.y), t = std::max(t, p.y);
+                }
+                edges = {(l - 160) / 18, (r - 160) / 18, (90 - t) / 18, (90 - b) / 18};
+            }
+        return edges;
+    };
+    struct Case {
+        const char* what;
+        Vec3 at, euler, scale;
+    };
+    for (Case c : {Case{"facing right", {2, 1, 0}, {0, 0, 0}, {2.1f, 1, 1}}, Case{"yaw 180", {2, 1, 0}, {0, 180, 0}, {2.1f, 1, 1}},
+                   Case{"scale -2.1", {2, 1, 0}, {0, 0, 0}, {-2.1f, 1, 1}}, Case{"moved", {-3, 0, 0}, {0, 180, 0}, {-2.1f, 1, 1}}}) {
+        figure.transform().setLocalPosition(c.at);
+        figure.transform().setLocalEuler(c.euler);
+        figure.transform().setLocalScale(c.scale);
+        const std::vector<float> e = green();
+        ASSERT_EQ(e.size(), 4u) << c.what;
+        const float width = 25 * UIRect::kWorldUnit * 2.1f, height = 100 * UIRect::kWorldUnit * 0.06f;
+        EXPECT_NEAR(e[0], c.at.x - width / 2, 0.02) << c.what << ": the fill starts at the bar's left end";
+        EXPECT_NEAR(e[1], c.at.x, 0.02) << c.what << ": half filled";
+        EXPECT_NEAR(e[2], c.at.y + 1.5f - height / 2, 0.02) << c.what;
+        EXPECT_NEAR(e[3], c.at.y + 1.5f + height / 2, 0.02) << c.what;
+    }
+    EXPECT_TRUE(rect.inWorld());
+    // Its box is in world units; a canvas point with the same numbers must not find it.
+    EXPECT_EQ(InputMapper(world).buttonAt({-3, 1.5f}), nullptr) << "a bar in the world is no on-screen control";
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace sidearm {
 namespace {
 
-constexpr int kGroundLayer = 9;
-constexpr int kFigureLayer = 8;
+constexpr int kGroundLayer = 1;  // "Ground" and "Enemy" of content/layers.json, which meet
+constexpr int kFigureLayer = 4;
 
 struct FigureRig {
     test::TestWorld t;

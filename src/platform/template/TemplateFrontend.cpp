@@ -64,6 +64,10 @@ void TemplateFrontend::paint(const DrawList& list) {
                 } else if constexpr (std::is_same_v<Kind, DrawList::Label>) {
                     // Text of c.pixels in c.color, placed in the rectangle by c.align, centred vertically.
                     ++painted_;
+                } else if constexpr (std::is_same_v<Kind, DrawList::Picture>) {
+                    // Quads of frame c.frame of c.sheet (RGBA pixels, kept as a texture per sheet): every four
+                    // corners from c.first, textured by list.uvs() at the same indices, tinted by c.tint.
+                    ++painted_;
                 } else {
                     static_assert(sizeof(Kind) == 0, "a new kind of command needs painting here");
                 }

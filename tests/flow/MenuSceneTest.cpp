@@ -1,0 +1,156 @@
+// The shipped menu scene as a player meets it: the level select, PLAY, the paid start, the shop,
+// the settings and the quit question, all through the scene's own buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "engine/World.hpp"
+#include "flow/Menu.hpp"
+#include "flow/Upgrade.hpp"
+#include "host/Button.hpp"
+#include "host/Image.hpp"
+#include "host/Log.hpp"
+#include "host/Store.hpp"
+#include "host/Text.hpp"
+#include "support/TestWorld.hpp"
+
+namespace sidearm {
+namespace {
+
+struct ShippedMenu {
+    World world{sidearm::test::gameConfig()};
+    std::vector<std::string> problems;  // warnings and errors
+
+    explicit ShippedMenu(std::int32_t bwin = 0, std::int32_t coins = 0) {
+        world.log().addSink([this](LogLevel l, std::string_view t) {
+            if (l != LogLevel::Info) problems.emplace_back(t);
+        });
+        world.store().write("bwin", bwin);
+        world.store().write("cointp", coins);
+        EXPECT_TRUE(world.loadSceneNow("Menu"));
+        world.frame(1.f / 60);
+    }
+    Object* at(std::string_view path) const {
+        const std::vector<Object*>* list = &world.roots();
+        Object* found = nullptr;
+        while (!path.empty()) {
+            const auto cut = path.find('/');
+            const std::string_view part = path.substr(0, cut);
+            found = nullptr;
+            for (Object* o : *list)
+                if (o->name() == part) found = o;
+            if (!found) return nullptr;
+            list = &found->children();
+            path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+        }
+        return found;
+    }
+    // A tap on a button, as the player's finger gives it; false when it is not there or not selectable.
+    bool tap(std::string_view path) {
+        Object* o = at(path);
+        Button* b = o ? o->get<Button>() : nullptr;
+        if (!b || !b->interactable || !o->shown()) return false;
+        b->press();
+        b->release(true);
+        return true;
+    }
+    bool shown(std::string_view path) const { return at(path)->shown(); }
+    std::string text(std::string_view path) const { return at(path)->get<Text>()->text; }
+    std::int32_t coins() { return world.store().read("cointp"); }
+    // Ends the frame, where a requested load happens.
+    std::string sceneAfterFrame() {
+        world.frame(1.f / 60);
+        return world.activeSceneName();
+    }
+};
+
+TEST(MenuScene, AFreshInstallationOffersLevelOneAndPlayStartsItFree) {
+    ShippedMenu m;
+    EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+    Object* grid = m.at("Canvas/Levels");
+    ASSERT_EQ(grid->children().size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        Object* b = grid->children()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(b->name(), std::to_string(i + 1));
+        EXPECT_EQ(b->get<Button>()->interactable, i == 0) << b->name();
+    }
+    EXPECT_EQ(grid->children()[0]->transform().localScale().x, 1.3f);
+    for (const char* panel : {"ContinuePanel", "ShopPanel", "SettingsPanel", "QuitPanel"})
+        EXPECT_FALSE(m.shown(std::string("Canvas/") + panel)) << panel;
+    EXPECT_EQ(m.text("Canvas/CoinBar/Value"), "0");
+    EXPECT_FALSE(m.tap("Canvas/Levels/2")) << "locked";
+    EXPECT_TRUE(m.tap("Canvas/PlayButton"));
+    EXPECT_EQ(m.sceneAfterFrame(), "b1");
+    EXPECT_EQ(m.coins(), 0);
+}
+
+TEST(MenuScene, ALaterLevelCostsFiftyAndTheShopOpensWhenCoinsAreShort) {
+    ShippedMenu m(4, 0);
+    EXPECT_EQ(m.at("Canvas/Levels/5")->get<Image>()->color.g, 1) << "level 5 is next";
+    EXPECT_TRUE(m.tap("Canvas/PlayButton"));
+    EXPECT_TRUE(m.shown("Canvas/ContinuePanel"));
+    EXPECT_TRUE(m.tap("Canvas/ContinuePanel/PayButton"));
+    EXPECT_FALSE(m.shown("Canvas/ContinuePanel"));
+    EXPECT_TRUE(m.shown("Canvas/ShopPanel")) << "0 coins: the shop instead";
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/FreeButton"));
+    EXPECT_EQ(m.coins(), 100);
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/CloseButton"));
+    m.world.frame(1.f / 60);
+    EXPECT_EQ(m.text("Canvas/CoinBar/Value"), "100");
+
+    EXPECT_TRUE(m.tap("Canvas/Levels/3"));  // a level won before, to play again
+    EXPECT_TRUE(m.tap("Canvas/ContinuePanel/PayButton"));
+    EXPECT_EQ(m.coins(), 50);
+    EXPECT_EQ(m.sceneAfterFrame(), "b3");
+}
+
+TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
+    ShippedMenu m(0, 650);
+    EXPECT_TRUE(m.tap("Canvas/ShopButton"));
+    ASSERT_TRUE(m.shown("Canvas/ShopPanel"));
+    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "200 Coin");
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));  // 600 more than the 50 left: nothing
+    EXPECT_EQ(m.world.store().read("ammocp"), 2);
+    EXPECT_EQ(m.coins(), 50);
+    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "600 Coin");
+    EXPECT_TRUE(m.shown("Canvas/ShopPanel/AmmoRow/Pip1"));
+    EXPECT_FALSE(m.shown("Canvas/ShopPanel/AmmoRow/Pip2"));
+    EXPECT_EQ(m.text("Canvas/ShopPanel/HealthRow/Price"), "200 Coin");
+
+    // A purchase in the very frame the shop first shows starts from the stored level.
+    ShippedMenu quick(0, 1000);
+    quick.world.store().write("health", 3);
+    EXPECT_TRUE(quick.tap("Canvas/ShopButton"));
+    EXPECT_TRUE(quick.tap("Canvas/ShopPanel/HealthRow/BuyButton"));
+    EXPECT_EQ(quick.world.store().read("health"), 4);
+    EXPECT_EQ(quick.coins(), 200);
+}
+
+TEST(MenuScene, SettingsAndTheQuitQuestion) {
+    ShippedMenu m;
+    EXPECT_TRUE(m.tap("Canvas/SettingsButton"));
+    EXPECT_EQ(m.text("Canvas/SettingsPanel/MusicRow/Value"), "100%");
+    EXPECT_TRUE(m.tap("Canvas/SettingsPanel/MusicRow/Down"));
+    EXPECT_TRUE(m.tap("Canvas/SettingsPanel/ShakeRow/Toggle"));
+    EXPECT_EQ(m.text("Canvas/SettingsPanel/MusicRow/Value"), "90%");
+    EXPECT_EQ(m.text("Canvas/SettingsPanel/ShakeRow/Toggle/Value"), "Off");
+    EXPECT_EQ(m.world.store().read("musicVolume"), 90);
+    EXPECT_EQ(m.world.store().read("cameraShake"), 0);
+
+    EXPECT_TRUE(m.tap("Canvas/EscapeKey"));
+    EXPECT_FALSE(m.shown("Canvas/SettingsPanel")) << "Escape closes the panel on top";
+    EXPECT_TRUE(m.tap("Canvas/EscapeKey"));
+    EXPECT_TRUE(m.shown("Canvas/QuitPanel")) << "then asks before quitting";
+    EXPECT_TRUE(m.tap("Canvas/QuitPanel/NoButton"));
+    EXPECT_FALSE(m.world.quitRequested());
+    EXPECT_TRUE(m.tap("Canvas/QuitButton"));
+    EXPECT_TRUE(m.tap("Canvas/QuitPanel/YesButton"));
+    m.world.frame(1.f / 60);
+    EXPECT_TRUE(m.world.quitRequested());
+}
+
+}  // namespace
+}  // namespace sidearm
