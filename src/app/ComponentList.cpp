@@ -35,6 +35,7 @@
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
+#include "player/MineControl.hpp"
 #include "player/PlatformerCharacter2D.hpp"
 #include "player/PlatformerPatrol.hpp"
 #include "player/Player.hpp"
@@ -103,6 +104,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<StatusIndicator>();
     r.add<Player>();
     r.add<ArmRotation>();
+    r.add<MineControl>();
     r.add<PlatformerCharacter2D>();
     r.add<PlatformerPatrol>();
 

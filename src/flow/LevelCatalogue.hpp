@@ -23,6 +23,8 @@ inline constexpr std::string_view kReloadSpeedKey = "rspeed";
 inline constexpr std::string_view kRemoveAdsKey = "RemoveAds";
 /// Read once by the animation controller; nothing acts on it.
 inline constexpr std::string_view kAnimKey = "animint";
+/// 1 once the scripted opening has been watched to its end or skipped: later starts go straight in.
+inline constexpr std::string_view kOpeningSeenKey = "openingSeen";
 
 /// The player's settings: 1 once they were first saved; until then the defaults hold (a fresh store
 /// reads 0 everywhere, and a volume of 0 would be silence).

@@ -25,6 +25,8 @@ public:
         std::uint32_t first, count;  ///< its corners in points()
         Color fill;                  ///< nothing filled when fully transparent
         Color line;                  ///< the outline; none when fully transparent (kNone)
+        /// Exact equality.
+        friend bool operator==(const Shape&, const Shape&) = default;
     };
     /// A line of text, centred vertically in rect, with a soft shadow.
     struct Label {
@@ -33,6 +35,8 @@ public:
         Color color;
         Align align;
         Vec2 min, size;  ///< the rectangle, top-left corner and size
+        /// Exact equality.
+        friend bool operator==(const Label&, const Label&) = default;
     };
     /// Pieces of one frame of a sprite sheet: every four corners in points() are one quad (bottom left,
     /// bottom right, top right, top left), each corner with its place in the frame in uvs() (0..1, v down).
@@ -41,6 +45,8 @@ public:
         int frame;
         std::uint32_t first, count;  ///< corners in points() and uvs(), a multiple of four
         Color tint;                  ///< multiplies the pixels
+        /// Exact equality (the same sheet object).
+        friend bool operator==(const Picture&, const Picture&) = default;
     };
     /// One command; a new kind of drawing is one more alternative here and one case in each painter.
     using Command = std::variant<Shape, Label, Picture>;
@@ -83,6 +89,9 @@ public:
     void label(std::string text, int pixels, Color color, Align align, Vec2 min, Vec2 size) {
         commands_.push_back(Label{std::move(text), pixels, color, align, min, size});
     }
+
+    /// The same picture: background, corners and commands all equal.
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 
     /// The colour the frame starts from.
     Color background() const { return background_; }

@@ -5,6 +5,7 @@
 #include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Store.hpp"
+#include "platform/FramePacer.hpp"
 
 namespace sidearm {
 namespace {
@@ -73,9 +74,16 @@ bool SdlFrontend::open() {
     }
     painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
     world_.setDrawer([this](World& w) {
-        walk_.walk(w, painter_->outputSize(), frame_);
-        if (const FpsOverlay* fps = driver_.fps()) fps->draw(frame_);
+        walk_.walk(w, painter_->outputSize(), next_);
+        // The figures change twice a second, so an idle menu still shows nearly no new frames.
+        if (const FpsOverlay* fps = driver_.fps()) fps->draw(next_);
+        // A frame like the last one on screen is not painted or shown again: an idle menu costs
+        // next to nothing. The window's own events (uncovered, resized) ask for a repaint.
+        presentDue_ = repaint_ || !(next_ == frame_);
+        if (!presentDue_) return;
+        std::swap(frame_, next_);
         painter_->paint(frame_);
+        repaint_ = false;
     });
     return true;
 }
@@ -124,7 +132,10 @@ void SdlFrontend::handle(const SDL_Event& e) {
                 mapper.tapKey(InputMapper::kFocusLost);  // a level pauses rather than run on unseen
             }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            repaint_ = true;  // uncovered, resized, shown again: the picture may be gone
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: repaint_ = true; break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) overlay_.keyDown(SDL_GetKeyName(e.key.keysym.sym), kKeyboard);
             break;
@@ -201,18 +212,31 @@ void SdlFrontend::frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (closed_) return;
+    presentDue_ = false;
     driver_.frame(dt, screenSize());
-    SDL_RenderPresent(renderer_);
+    if (presentDue_) {
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
 }
 
 int SdlFrontend::run() {
     if (int code = prepare(); code != 0) return code;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    FramePacer pacer(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60;  // the first frame has no previous one to measure from
     while (!finished()) {
         frame(dt);
+        const double took = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
+        if (const double wait = pacer.waitAfter(took); wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
         const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency())));
+        dt = std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - last) / ticks));
         last = now;
     }
     return driver_.finish();

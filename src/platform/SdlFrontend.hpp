@@ -39,6 +39,8 @@ public:
     void frame(float dt);
     /// Run until the window closes, a limit is reached or a component quits; the exit code.
     int run() override;
+    /// Frames painted and shown so far (a frame like the one on screen is not shown again).
+    long presented() const { return presented_; }
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
 
@@ -58,7 +60,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     SceneWalk walk_;
-    DrawList frame_;
+    DrawList frame_, next_;  // the list on screen, and the one just walked
+    bool presentDue_ = false;
+    bool repaint_ = true;
+    long presented_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_JoystickID, int> stickSide_;  // -1 left, 0 centre, 1 right
     bool closed_ = false;

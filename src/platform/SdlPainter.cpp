@@ -8,7 +8,8 @@
 namespace sidearm {
 namespace {
 
-constexpr std::size_t kTextCacheLimit = 256;  // distinct strings kept before unused ones are dropped
+constexpr std::size_t kTextCacheLimit = 256;
+constexpr int kMinLabelPixels = 6;  // below this a text cannot be read anyway  // distinct strings kept before unused ones are dropped
 
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -167,6 +168,15 @@ const SdlPainter::TextTexture* SdlPainter::textTexture(const std::string& text, 
 void SdlPainter::label(const DrawList::Label& l) {
     const TextTexture* t = textTexture(l.text, l.pixels);
     if (!t) return;
+    // A text wider (or taller) than its rectangle is set smaller until it fits, so a long label never
+    // spills out of its button or panel whatever the window's size.
+    for (int pixels = l.pixels; (t->w > l.size.x || t->h > l.size.y) && pixels > kMinLabelPixels;) {
+        const float fit = std::min(l.size.x / static_cast<float>(t->w), l.size.y / static_cast<float>(t->h));
+        pixels = std::max(kMinLabelPixels, std::min(pixels - 1, static_cast<int>(static_cast<float>(pixels) * fit)));
+        const TextTexture* smaller = textTexture(l.text, pixels);
+        if (!smaller) break;
+        t = smaller;
+    }
     const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
     float x = l.min.x + (l.size.x - w) / 2;
     if (l.align == DrawList::Align::Left) x = l.min.x;

@@ -36,7 +36,9 @@ void AnimationController::fields(Fields<AnimationController>& f) {
         .setting("enemy", &AnimationController::enemy)
         .setting("intikamPanel", &AnimationController::intikamPanel)
         .setting("animCam", &AnimationController::animCam)
-        .setting("mainCam", &AnimationController::mainCam);
+        .setting("mainCam", &AnimationController::mainCam)
+        .setting("skipButton", &AnimationController::skipButton)
+        .op("Skip", &AnimationController::Skip);
 }
 
 void AnimationController::showUi(bool shown) {
@@ -47,7 +49,14 @@ void AnimationController::showUi(bool shown) {
 
 void AnimationController::onStart() {
     animint = host().store().read(kAnimKey);
-    if (anim) {
+    const bool seen = host().store().read(kOpeningSeenKey) > 0;
+    setShown(skipButton, anim && !seen);
+    if (anim && seen) {
+        // Seen once already (to its end or skipped): a restart goes straight to the fight.
+        timer = std::max(timer, kLength);
+        afterBomb();
+        atEnd();
+    } else if (anim) {
         showUi(false);
         setShown(animCam, true);
         setShown(mainCam, false);
@@ -64,26 +73,45 @@ void AnimationController::onPhysicsStep() {
     float figureSpeed = 3.6f;
     float enemySpeed = 3.f;
     if (timer > 3) {
-        setShown(blood, false);
-        setShown(bomb, true);
-        if (pldeath.size() > 0) setShown(pldeath[0], false);
-        if (pldeath.size() > 1) setShown(pldeath[1], true);
-        if (planim) planim->setBool("death", true);
+        afterBomb();
         figureSpeed = 0;
         enemySpeed = -6;  // the enemy turns and runs off to the right
     }
-    if (timer > 5) {
-        if (enemy && !enemy->removing()) host().remove(*enemy);
-        showUi(true);
-        setShown(animCam, false);
-        setShown(mainCam, true);
-    }
+    if (timer > kLength) atEnd();
     moveX(ply, -figureSpeed * dt);
     if (enemy && !enemy->removing()) moveX(enemy, -enemySpeed * dt);
 }
 
+void AnimationController::afterBomb() {
+    setShown(blood, false);
+    setShown(bomb, true);
+    if (pldeath.size() > 0) setShown(pldeath[0], false);
+    if (pldeath.size() > 1) setShown(pldeath[1], true);
+    if (planim) planim->setBool("death", true);
+}
+
+void AnimationController::atEnd() {
+    if (enemy && !enemy->removing()) host().remove(*enemy);
+    showUi(true);
+    setShown(animCam, false);
+    setShown(mainCam, true);
+    if (ended_) return;
+    ended_ = true;
+    setShown(skipButton, false);
+    if (anim) host().store().write(kOpeningSeenKey, 1);  // the next start of the level skips it
+}
+
+void AnimationController::Skip() {
+    if (!anim || ended_) return;
+    if (timer <= 3) bombSkipped_ = true;
+    timer = std::max(timer, kLength);
+    afterBomb();
+    atEnd();
+}
+
 Sequence AnimationController::BombSound() {
     co_await seconds(3);
+    if (bombSkipped_) co_return;  // skipped before the bang: none comes late
     if (bomb)
         if (auto* channel = bomb->get<SoundChannel>()) channel->play();
 }

@@ -33,6 +33,10 @@ public:
     Ref<Object> intikamPanel;          ///< shown by the soldier touching the "anim" marker
     Ref<Object> animCam;               ///< the camera object of the scene
     Ref<Object> mainCam;               ///< the level's main camera object
+    Ref<Object> skipButton;            ///< shown while the scene plays; its press calls Skip
+
+    /// Length of the scene in seconds.
+    static constexpr float kLength = 5;
 
     /// Reads "animint"; starts the scene or hides its figures.
     void onStart() override;
@@ -40,9 +44,15 @@ public:
     void onPhysicsStep() override;
     /// Waits three seconds, then plays the bomb's sound channel.
     Sequence BombSound();
+    /// Jumps to the end of the scene (a key or a tap while it plays).
+    void Skip();
 
 private:
     void showUi(bool shown);
+    void afterBomb();
+    void atEnd();
+    bool ended_ = false;
+    bool bombSkipped_ = false;
 };
 
 }  // namespace sidearm

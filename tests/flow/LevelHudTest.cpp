@@ -5,6 +5,8 @@
 #include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
+#include "flow/LevelCatalogue.hpp"
+#include "flow/Restarter.hpp"
 #include "host/Button.hpp"
 #include "host/Text.hpp"
 #include "player/PlayerStats.hpp"
@@ -81,6 +83,26 @@ TEST(LevelHud, EscapeThePauseButtonAndFocusLossShareOnePause) {
     l.tap("PauseButton");
     EXPECT_EQ(l.world.timeScale(), 0);
     EXPECT_TRUE(pause->shownSelf());
+}
+
+TEST(LevelHud, OnlyTheFirstLevelSendsAFallenSoldierToTheFirstLevel) {
+    // A restart area loads list position 1, level 1: a start over only in level 1 itself. In any
+    // later level a fall is a death at the fall boundary, with the death panel and its continues.
+    for (int n = 2; n <= kLevelCount; ++n) {
+        ShippedLevel l(levelSceneName(n));
+        bool restarter = false;
+        l.world.forEachObject([&](Object& o) { restarter = restarter || o.get<Restarter>(); });
+        EXPECT_FALSE(restarter) << levelSceneName(n);
+    }
+    for (auto [scene, pitX] : {std::pair{"b2", 11.5f}, std::pair{"b3", 31.75f}}) {
+        ShippedLevel l(scene);
+        l.seconds(5.5f);  // past b2's opening
+        Object* soldier = l.world.findByName("Player");
+        soldier->transform().setPosition({pitX, -4, 0});
+        l.seconds(3);
+        EXPECT_EQ(l.world.activeSceneName(), scene);
+        EXPECT_TRUE(l.hud("DeathPanel")->shownSelf()) << scene;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "engine/World.hpp"
+#include "host/Camera.hpp"
+#include "host/Sprite.hpp"
 #include "flow/PauseControl.hpp"
 #include "host/Button.hpp"
 #include "host/Store.hpp"
@@ -93,6 +95,44 @@ TEST(SdlFrontend, FocusLossMinimisingAndTheBackgroundPauseTheLevel) {
     ASSERT_EQ(SDL_PushEvent(&gained), 1);
     window.frame(1.0f / 60);
     EXPECT_EQ(world.timeScale(), 0);
+}
+
+// An idle screen costs next to nothing: a frame like the one on screen is not painted or shown again,
+// until the picture changes or the window says it may be gone (uncovered, resized).
+TEST(SdlFrontend, AnUnchangedFrameIsNotShownAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    World world;
+    world.startEmptyScene("idle");
+    world.createObject("Camera").add<Camera>();
+    world.runPendingCreation();
+    RunOptions options;
+    SdlFrontend window(world, options);
+    ASSERT_TRUE(window.open());
+    auto step = [&] {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // only the events the test sends
+        window.frame(1.0f / 60);
+    };
+    step();
+    step();
+    step();
+    EXPECT_EQ(window.presented(), 1) << "the same picture three times";
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    window.frame(1.0f / 60);
+    EXPECT_EQ(window.presented(), 2) << "uncovered: shown again";
+    Object& crate = world.createObject("Crate");
+    crate.add<Sprite>();
+    world.runPendingCreation();
+    step();
+    EXPECT_EQ(window.presented(), 3) << "the picture changed";
+    step();
+    EXPECT_EQ(window.presented(), 3);
 }
 
 }  // namespace

@@ -176,3 +176,47 @@ TEST(AnimationController, ShortListsAreTakenAsTheyAre) {
 
 }  // namespace
 }  // namespace sidearm
+
+namespace sidearm {
+namespace {
+
+TEST(AnimationControllerSkip, ASkipEndsTheSceneAtOnceWithoutALateBangAndLaterStartsGoStraightIn) {
+    for (float at : {1.f, 4.f}) {
+        SCOPED_TRACE(at);
+        OpeningRig rig(true);
+        Object& skip = rig.world.createObject("Skip");
+        rig.controller->skipButton = &skip;
+        rig.world.runPendingCreation();
+        while (rig.controller->timer < at) rig.world.frame(1.f / 60);
+        EXPECT_TRUE(skip.shownSelf());
+        EXPECT_EQ(rig.world.store().read("openingSeen"), 0);
+        rig.controller->Skip();
+        EXPECT_TRUE(rig.uiShown());
+        EXPECT_TRUE(rig.mainCam->shownSelf());
+        EXPECT_FALSE(rig.animCam->shownSelf());
+        EXPECT_TRUE(rig.fallen->shownSelf());
+        EXPECT_FALSE(skip.shownSelf());
+        EXPECT_EQ(rig.world.store().read("openingSeen"), 1);
+        for (int i = 0; i < 5 * 60; ++i) rig.world.frame(1.f / 60);
+        EXPECT_EQ(rig.world.findByName("Enemy"), nullptr);
+        EXPECT_EQ(rig.bombSounds(), at < 3 ? 0 : 1);  // a bang already heard stays; none comes after a skip
+    }
+
+    // The same store on the next start: the scene is over before its first frame is drawn.
+    OpeningRig again(true);
+    again.world.store().write("openingSeen", 1);
+    Object& skip = again.world.createObject("Skip");
+    again.controller->skipButton = &skip;
+    again.world.runPendingCreation();
+    again.world.frame(1.f / 60);
+    EXPECT_TRUE(again.uiShown());
+    EXPECT_TRUE(again.mainCam->shownSelf());
+    EXPECT_FALSE(again.animCam->shownSelf());
+    EXPECT_FALSE(skip.shownSelf());
+    EXPECT_TRUE(again.fallen->shownSelf());
+    for (int i = 0; i < 5 * 60; ++i) again.world.frame(1.f / 60);
+    EXPECT_EQ(again.bombSounds(), 0);
+}
+
+}  // namespace
+}  // namespace sidearm
