@@ -37,7 +37,7 @@ struct WorldConfig {
     AudioOut* audio = nullptr;         ///< default: a recorder
     /// Fills the registry with the kinds scene files, buttons and the dump may name; the game's list
     /// is registerAllComponents (src/app). Default: no kinds, for Worlds built by hand.
-    std::function<void(ComponentRegistry&)> registerComponents;
+    std::function<void(ComponentRegistry&)> registerComponents{};
 };
 
 /// The engine. One per process in the game; tests make as many as they like.

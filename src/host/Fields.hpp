@@ -66,7 +66,7 @@ struct FieldType {
     enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Sheet, Array, Record, Binding, Choice };
     Tag tag;
     /// Choice: the allowed names, in enum order, and the field read and written as its index.
-    std::vector<std::string> choices;
+    std::vector<std::string> choices{};
     int (*readChoice)(const void* field) = nullptr;
     void (*writeChoice)(void* field, int index) = nullptr;
     /// ComponentRef: the registered name of the component kind.
