@@ -45,6 +45,10 @@ int playIn(World& world, const Options& options) {
     run.frameTime = options.frameTime;
     run.inputFile = options.inputFile;
     run.recordFile = options.recordFile;
+    run.showFps = options.showFps;
+    run.fullscreen = options.fullscreen;
+    run.width = options.width;
+    run.height = options.height;
     int code = runFrontend(world, run);
 
     // What the run leaves behind is written even after a faulty input file, so a tool always sees
