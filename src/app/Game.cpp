@@ -1,5 +1,7 @@
 #include "app/Game.hpp"
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -45,6 +47,10 @@ int playIn(World& world, const Options& options) {
     run.frameTime = options.frameTime;
     run.inputFile = options.inputFile;
     run.recordFile = options.recordFile;
+    run.showFps = options.showFps;
+    run.fullscreen = options.fullscreen;
+    run.width = options.width;
+    run.height = options.height;
     int code = runFrontend(world, run);
 
     // What the run leaves behind is written even after a faulty input file, so a tool always sees
@@ -59,6 +65,7 @@ int playIn(World& world, const Options& options) {
         return saveScreenshot(world, path, kScreenshotWidth, kScreenshotHeight, error);
     });
     leave(options.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(world, path, error); });
+    if (options.profile) std::fputs(world.profileReport().c_str(), stdout);
     return code;
 }
 

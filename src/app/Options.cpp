@@ -13,6 +13,8 @@ namespace {
 
 // A frame time longer than this would make a single frame run thousands of physics steps.
 constexpr double kMaxFrameTime = 1.0;
+// A window smaller than this cannot show the controls; larger than this no display is.
+constexpr int kMinWindowSide = 160, kMaxWindowSide = 16384;
 // Longer advert delays are no use and would overflow the service's clock arithmetic.
 constexpr double kMaxAdSeconds = 3600;
 
@@ -43,7 +45,7 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
-           "[--content DIR] [--mute] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
+           "[--content DIR] [--mute] [--fullscreen | --window] [--geometry WxH] [--show-fps] [--profile] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
 }
 
 std::string helpText() {
@@ -63,6 +65,11 @@ std::string helpText() {
            "  --input FILE       play scripted input from a JSON file\n"
            "  --record FILE      write the input played to a JSON file at exit\n"
            "  --mute             no sound at all (no audio device is opened)\n"
+           "  --fullscreen       the window fills the screen\n"
+           "  --window           a window, not the full screen (the default)\n"
+           "  --geometry WxH     the window's size in pixels, e.g. 1920x1080 (default 1280x720)\n"
+           "  --show-fps         frame rate and frame time: drawn in the window, one line at exit headless\n"
+           "  --profile          print the time spent in each phase of the frame at exit\n"
            "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
            "  --ad-show S        seconds a simulated advert runs, 0 to 3600 (default 2)\n"
            "  --ad-fail-load     every simulated advert fails to load\n"
@@ -77,7 +84,7 @@ std::string helpText() {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine r;
     Options& o = r.options;
-    bool framesGiven = false, secondsGiven = false, sceneGiven = false, sceneFileGiven = false;
+    bool framesGiven = false, secondsGiven = false, sceneGiven = false, sceneFileGiven = false, windowGiven = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -108,6 +115,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!flag(o.version)) return fault(name + " takes no value");
         } else if (name == "--mute") {
             if (!flag(o.mute)) return fault(name + " takes no value");
+        } else if (name == "--show-fps") {
+            if (!flag(o.showFps)) return fault(name + " takes no value");
+        } else if (name == "--fullscreen" || name == "--window") {
+            bool on = false;
+            if (!flag(on)) return fault(name + " takes no value");
+            o.fullscreen = name == "--fullscreen";  // the last one given wins
+            windowGiven = true;
+        } else if (name == "--geometry") {
+            auto v = value();
+            if (!v) return fault(name + " needs a value");
+            const auto x = v->find('x');
+            auto w = x == std::string::npos ? std::nullopt : number<int>(std::string_view(*v).substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : number<int>(std::string_view(*v).substr(x + 1));
+            if (!w || !h || *w < kMinWindowSide || *h < kMinWindowSide || *w > kMaxWindowSide || *h > kMaxWindowSide)
+                return fault(name + " needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinWindowSide) + " to " +
+                             std::to_string(kMaxWindowSide) + " (got \"" + shown(*v) + "\")");
+            o.width = *w;
+            o.height = *h;
+            windowGiven = true;
+        } else if (name == "--profile") {
+            if (!flag(o.profile)) return fault(name + " takes no value");
         } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
                    name == "--input" || name == "--record" || name == "--screenshot" || name == "--content") {
             auto v = value();
@@ -184,6 +212,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     if (framesGiven && secondsGiven) return fault("give --frames or --seconds, not both");
     if (sceneGiven && sceneFileGiven) return fault("give --scene or --scene-file, not both");
+    if (windowGiven && o.headless) return fault("--fullscreen, --window and --geometry are for a window, not --headless");
     if (o.headless && !framesGiven && !secondsGiven) o.seconds = kDefaultHeadlessSeconds;
 
     if (o.help) {

@@ -63,13 +63,17 @@ void EnemySolider::onUpdate() {
     Transform& self = transform();
     const Vec3 p = target->transform().position();
     const Vec3 s = self.position();
+    // Written only when it changes: every write of a transform moves the body anew.
     const Vec3 scale = self.localScale();
+    auto face = [&](float x) {
+        if (scale.x != x) self.setLocalScale({x, scale.y, scale.z});
+    };
     if (p.x < s.x) {
-        self.setLocalScale({kFacingScale, scale.y, scale.z});
+        face(kFacingScale);
         bulletway = false;
     }
     if (p.x > s.x) {
-        self.setLocalScale({-kFacingScale, scale.y, scale.z});
+        face(-kFacingScale);
         bulletway = true;
     }
 

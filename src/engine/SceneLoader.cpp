@@ -228,13 +228,13 @@ public:
         auto list = doc_.items(*objects);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (!object(list[i], -1, i, "")) return false;
-        return settings();
+        return settings() && kindChecks();
     }
 
     bool templateRoot(const std::string& name) {
         defaultName_ = name;
         if (!object(doc_.root(), -1, 0, "")) return false;
-        return settings();
+        return settings() && kindChecks();
     }
 
     std::string error;
@@ -450,6 +450,33 @@ private:
             }
             node(p.node).components[p.component].settings.push_back({p.field, std::move(v), 0});
         }
+        return true;
+    }
+
+    // The checks that component kinds declare, over every object of the file, template contents included.
+    bool kindChecks() {
+        struct View final : LoadView {
+            const Checker& c;
+            const ParsedComponent* pc = nullptr;
+            explicit View(const Checker& checker) : c(checker) {}
+            int objectSetting(std::string_view name) const override {
+                for (const Setting& s : pc->settings)
+                    if (s.field->name == name && s.field->type->tag == Tag::ObjectRef)
+                        return s.value.ref < 0 ? -1 : s.value.ref + s.base;
+                return -1;
+            }
+            std::vector<int> children(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].children; }
+            const std::string& name(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].name; }
+            bool carries(int o, std::string_view kind) const override { return c.carries(o, kind); }
+        } view(*this);
+        for (std::size_t n = 0; n < out_.nodes.size(); ++n)
+            for (const ParsedComponent& pc : out_.nodes[n].components) {
+                if (!pc.info->fields.check) continue;
+                view.pc = &pc;
+                if (auto problem = pc.info->fields.check(view))
+                    return fail(at(pathOf(problem->object)) + problem->why + " (component " + pc.info->name + " on " +
+                                pathOf(static_cast<int>(n)) + ")");
+            }
         return true;
     }
 

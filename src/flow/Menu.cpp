@@ -32,7 +32,26 @@ void Menu::fields(Fields<Menu>& f) {
         .op("Continue", &Menu::Continue)
         .op("FirstScene", &Menu::FirstScene)
         .op("FakeCoin", &Menu::FakeCoin)
-        .op("WatchAds", &Menu::WatchAds);
+        .op("WatchAds", &Menu::WatchAds)
+        .check(&Menu::checkLevelButtons);
+}
+
+std::optional<LoadProblem> Menu::checkLevelButtons(const LoadView& view) {
+    const int container = view.objectSetting("buttons");
+    if (container < 0) return std::nullopt;
+    const std::vector<int> children = view.children(container);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const int child = children[i];
+        if (!view.carries(child, Button::kName)) continue;  // a gap keeps its place and opens nothing
+        const std::string expected = std::to_string(i + 1);
+        if (i >= static_cast<std::size_t>(kLevelCount))
+            return LoadProblem{child, "level button " + std::to_string(i + 1) + " is past the last level, " +
+                                          std::to_string(kLevelCount)};
+        if (view.name(child) != expected)
+            return LoadProblem{child, "a level button must be named for its level: \"" + expected + "\" here, not \"" +
+                                          view.name(child) + "\""};
+    }
+    return std::nullopt;
 }
 
 void Menu::onStart() {

@@ -2,6 +2,7 @@
 // The main menu: the level select, the coin display, the paid start through the continue panel,
 // free and rewarded coins, quitting.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     void FakeCoin();
     /// Shows a rewarded advert; in the menu it pays 100 coins.
     void WatchAds();
+
+    /// Refuses a file whose level buttons are not named "1", "2", ... in their container's order:
+    /// a button's name is the level it starts, and its place the level it stands for.
+    static std::optional<LoadProblem> checkLevelButtons(const LoadView& view);
 
     /// The scene of a level button's name when it is a level of the catalogue and the scene list ("7" gives "b7"), else "".
     std::string levelSceneOf(const std::string& buttonName) const;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/Component.hpp"
+#include "host/LoadCheck.hpp"
 #include "host/Math.hpp"
 #include "host/Object.hpp"
 #include "host/Ref.hpp"
@@ -104,6 +105,7 @@ struct OperationInfo {
 struct FieldList {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    LoadCheck check = nullptr;  ///< the kind's own check of the files it appears in, or none
     /// The field with this name, or null.
     const FieldInfo* find(std::string_view n) const {
         for (auto& f : fields)
@@ -232,6 +234,11 @@ public:
     template <class M>
     Fields& runtime(const char* name, M T::*member) {
         return add(name, FieldKind::Runtime, member);
+    }
+    /// The kind's own check of a file it appears in, run once every setting is read.
+    Fields& check(LoadCheck c) {
+        list_.check = c;
+        return *this;
     }
     /// An operation that buttons and input scripts may call by name.
     Fields& op(const char* name, void (T::*fn)()) {

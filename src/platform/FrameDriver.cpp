@@ -22,6 +22,7 @@ FrameDriver::FrameDriver(World& world, const RunOptions& options) : world_(world
 
 int FrameDriver::finish() {
     world_.store().commit();
+    if (options_.showFps && options_.headless) world_.log().info(fps_.summary());
     if (!recorder_) return 0;
     std::string error;
     if (!recorder_->write(options_.recordFile, error)) {
@@ -60,6 +61,7 @@ void FrameDriver::frame(float realDt, Vec2 screenSize) {
     world_.frame(realDt);  // its end clears the wheel, which turns for one frame only
     clock_ += realDt;
     ++frames_;
+    if (options_.showFps) fps_.tick();
 }
 
 }  // namespace sidearm

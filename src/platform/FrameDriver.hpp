@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/Math.hpp"
+#include "platform/FpsOverlay.hpp"
 #include "platform/Frontend.hpp"
 #include "platform/InputMapper.hpp"
 #include "platform/InputRecorder.hpp"
@@ -38,6 +39,8 @@ public:
     double clock() const { return clock_; }
     /// Frames run so far.
     long frames() const { return frames_; }
+    /// The frame-rate figures, or null when the run does not show them.
+    const FpsOverlay* fps() const { return options_.showFps ? &fps_ : nullptr; }
 
 private:
     World& world_;
@@ -45,6 +48,7 @@ private:
     InputMapper mapper_;
     std::optional<ScriptedInput> script_;
     std::optional<InputRecorder> recorder_;
+    FpsOverlay fps_;
     double clock_ = 0;
     long frames_ = 0;
 };

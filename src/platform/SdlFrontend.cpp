@@ -35,7 +35,7 @@ const char* padButtonName(Uint8 b) {
 }  // namespace
 
 SdlFrontend::SdlFrontend(World& world, const RunOptions& options)
-    : world_(world), driver_(world, options), ads_(world.ads().screen()),
+    : world_(world), options_(options), driver_(world, options), ads_(world.ads().screen()),
       overlay_(ads_, driver_.mapper()) {}
 
 SdlFrontend::~SdlFrontend() {
@@ -58,8 +58,10 @@ bool SdlFrontend::open() {
         return false;
     }
     videoStarted_ = true;
-    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                               SDL_WINDOW_RESIZABLE);
+    const int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
+    // Full screen at the desktop's own mode: no mode switch, and the canvas follows the screen's shape.
+    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
@@ -73,6 +75,8 @@ bool SdlFrontend::open() {
     painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
     world_.setDrawer([this](World& w) {
         walk_.walk(w, painter_->outputSize(), next_);
+        // The figures change twice a second, so an idle menu still shows nearly no new frames.
+        if (const FpsOverlay* fps = driver_.fps()) fps->draw(next_);
         // A frame like the last one on screen is not painted or shown again: an idle menu costs
         // next to nothing. The window's own events (uncovered, resized) ask for a repaint.
         presentDue_ = repaint_ || !(next_ == frame_);

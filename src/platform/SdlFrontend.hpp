@@ -52,6 +52,7 @@ private:
     void padStick(SDL_JoystickID pad, float x);
 
     World& world_;
+    RunOptions options_;
     FrameDriver driver_;
     AdScreen* ads_;       // the service's platform side when the platform draws its adverts, else null
     AdOverlay overlay_;   // first in line for input, before driver_'s mapper

@@ -9,7 +9,9 @@ namespace sidearm {
 namespace {
 
 constexpr std::size_t kTextCacheLimit = 256;
-constexpr int kMinLabelPixels = 6;  // below this a text cannot be read anyway  // distinct strings kept before unused ones are dropped
+constexpr int kMinLabelPixels = 6;
+constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen size before unused ones go
+constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be read anyway  // distinct strings kept before unused ones are dropped
 
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -28,6 +30,8 @@ SdlPainter::SdlPainter(SDL_Renderer* r, Log& log) : r_(r), log_(log) {
 SdlPainter::~SdlPainter() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, s] : sheets_) SDL_DestroyTexture(s.texture);
+    for (auto& [key, s] : scaled_) s.destroy();
+    for (auto& [key, s] : shapes_) SDL_DestroyTexture(s.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (TTF_WasInit()) TTF_Quit();
@@ -45,6 +49,19 @@ void SdlPainter::paint(const DrawList& list) {
     SDL_RenderClear(r_);
     paintOver(list);
     ++frame_;
+    if (shapes_.size() > kScaledCacheLimit)
+        std::erase_if(shapes_, [&](auto& kv) {
+            if (frame_ - kv.second.lastUsed < 60) return false;
+            SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+    // Frames drawn at a size no longer on screen (a zoom, a figure gone) go after a while.
+    if (scaled_.size() > kScaledCacheLimit)
+        std::erase_if(scaled_, [&](auto& kv) {
+            if (frame_ - kv.second.lastUsed < 60) return false;
+            kv.second.destroy();
+            return true;
+        });
     // Strings not drawn for a while go, so ever-changing texts (timers) do not pile up textures.
     if (texts_.size() > kTextCacheLimit)
         std::erase_if(texts_, [&](auto& kv) {
@@ -70,7 +87,18 @@ void SdlPainter::shape(const DrawList& list, const DrawList::Shape& s) {
     if (s.count < 2) return;
     const Vec2* pts = list.points().data() + s.first;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
-    if (s.count >= 3 && s.fill.a > 0) {
+    const bool box = s.count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x &&
+                     pts[1].x == pts[2].x;
+    if (box && s.fill.a > 0) {
+        // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
+        const SDL_Color col = toSdl(s.fill);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        const float x0 = std::min(pts[0].x, pts[1].x), y0 = std::min(pts[0].y, pts[3].y);
+        const SDL_FRect rect{x0, y0, std::max(pts[0].x, pts[1].x) - x0, std::max(pts[0].y, pts[3].y) - y0};
+        SDL_RenderFillRectF(r_, &rect);
+    } else if (s.count >= 3 && s.fill.a > 0 && cachedShape(pts, s.count, s.fill)) {
+        // Drawn from the picture of the same shape made on an earlier frame.
+    } else if (s.count >= 3 && s.fill.a > 0) {
         // A fan about the first corner.
         const SDL_Color col = toSdl(s.fill);
         vertices_.clear();
@@ -114,21 +142,201 @@ SDL_Texture* SdlPainter::sheetTexture(const std::shared_ptr<const SpriteSheet>& 
     return tex;
 }
 
+namespace {
+
+// One screen axis of an upright quad as an affine map from a texture coordinate: screen = a + b * t.
+struct AxisMap {
+    float a = 0, b = 0;
+    static AxisMap through(float s0, float t0, float s1, float t1) {
+        AxisMap m;
+        m.b = t1 != t0 ? (s1 - s0) / (t1 - t0) : 0;
+        m.a = s0 - m.b * t0;
+        return m;
+    }
+    float fullMin() const { return std::min(a, a + b); }
+};
+
+std::uint32_t tinted(std::uint32_t rgba, SDL_Color t) {
+    const auto ch = [](std::uint32_t v, Uint8 m) { return (v * m + 127) / 255; };
+    return ch(rgba >> 24, t.r) << 24 | ch((rgba >> 16) & 0xFF, t.g) << 16 | ch((rgba >> 8) & 0xFF, t.b) << 8 |
+           ch(rgba & 0xFF, t.a);
+}
+
+}  // namespace
+
+const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet,
+                                                          const ScaledKey& key) {
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        if (it->second.sheet.lock() == sheet) {
+            it->second.lastUsed = frame_;
+            return &it->second;
+        }
+        it->second.destroy();
+        scaled_.erase(it);
+    }
+    // The frame drawn once at the size it shows on screen, turned and mirrored as it shows, tint applied:
+    // later frames copy it pixel for pixel, which every renderer does fastest.
+    const SpriteSheet& s = *sheet;
+    const auto& px = s.frames[static_cast<std::size_t>(key.frame)];
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(key.w) * static_cast<std::size_t>(key.h));
+    bool opaque = true;
+    const SDL_Color tint{key.tint[0], key.tint[1], key.tint[2], key.tint[3]};
+    for (int y = 0; y < key.h; ++y) {
+        float ty = (static_cast<float>(y) + 0.5f) / static_cast<float>(key.h);
+        if (key.flipY) ty = 1 - ty;
+        for (int x = 0; x < key.w; ++x) {
+            float tx = (static_cast<float>(x) + 0.5f) / static_cast<float>(key.w);
+            if (key.flipX) tx = 1 - tx;
+            const float u = key.transposed ? ty : tx, v = key.transposed ? tx : ty;
+            const int sx = std::clamp(static_cast<int>(u * static_cast<float>(s.width)), 0, s.width - 1);
+            const int sy = std::clamp(static_cast<int>(v * static_cast<float>(s.height)), 0, s.height - 1);
+            const std::uint32_t c = tinted(px[static_cast<std::size_t>(sy * s.width + sx)], tint);
+            opaque = opaque && (c & 0xFF) == 0xFF;
+            out[static_cast<std::size_t>(y * key.w + x)] = (c & 0xFF) << 24 | c >> 8;  // to ARGB
+        }
+    }
+    // ARGB: the format windows' surfaces mostly have, whose blended copies take the renderers' fast paths.
+    // The fully opaque rows at the bottom (the body of a hill, a tile) become a texture of their own that is
+    // copied without blending, which costs a fraction of a blended copy.
+    int solidFrom = key.h;
+    while (solidFrom > 0 && std::all_of(out.begin() + (solidFrom - 1) * key.w, out.begin() + solidFrom * key.w,
+                                        [](std::uint32_t c) { return (c >> 24) == 0xFF; }))
+        --solidFrom;
+    auto make = [&](int from, int to, bool blend) -> SDL_Texture* {
+        if (to <= from) return nullptr;
+        SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.w, to - from);
+        if (!t) return nullptr;
+        SDL_UpdateTexture(t, nullptr, out.data() + static_cast<std::size_t>(from) * static_cast<std::size_t>(key.w), key.w * 4);
+        SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        return t;
+    };
+    ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_};
+    if (!entry.texture && !entry.solid) return nullptr;
+    (void)opaque;
+    return &(scaled_[key] = entry);
+}
+
 void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
     if (!p.sheet || p.count < 4 || p.tint.a <= 0) return;
-    SDL_Texture* tex = sheetTexture(p.sheet);
-    if (!tex) return;
+    const SpriteSheet& sheet = *p.sheet;
     const SDL_Color col = toSdl(p.tint);
-    const float frames = static_cast<float>(p.sheet->frames.size());
     const Vec2* pts = list.points().data() + p.first;
     const Vec2* uvs = list.uvs().data() + p.first;
     vertices_.clear();
-    for (std::uint32_t q = 0; q + 3 < p.count; q += 4)
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
-            const Vec2 at = pts[q + i], uv = uvs[q + i];
-            vertices_.push_back({{at.x, at.y}, col, {uv.x, (static_cast<float>(p.frame) + uv.y) / frames}});
+    for (std::uint32_t q = 0; q + 3 < p.count; q += 4) {
+        const Vec2* c = pts + q;
+        const Vec2* uv = uvs + q;
+        const float minX = std::min({c[0].x, c[1].x, c[2].x}), maxX = std::max({c[0].x, c[1].x, c[2].x});
+        const float minY = std::min({c[0].y, c[1].y, c[2].y}), maxY = std::max({c[0].y, c[1].y, c[2].y});
+        // A plain fill (a one-pixel sheet) is a rectangle of its colour.
+        if (sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
+            const std::uint32_t px = tinted(sheet.frames[static_cast<std::size_t>(p.frame)][0], col);
+            SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16),
+                                   static_cast<Uint8>(px >> 8), static_cast<Uint8>(px));
+            const bool opaque = (px & 0xFF) == 0xFF;
+            if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // an opaque fill need not blend
+            const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
+            SDL_RenderFillRectF(r_, &rect);
+            if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            continue;
         }
-    SDL_RenderGeometry(r_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        // Upright quads, turned by a quarter or not (nearly every tile, figure and layer), are copies of a
+        // frame drawn once at its screen size; others go through the geometry path.
+        // (Within a hundredth of a pixel: a quarter turn leaves rounding dust in the corners.)
+        const auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        const bool along = same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x);
+        const bool across = same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y);
+        if (along || across) {
+            // Edge 0-1 runs along u, edge 0-3 along v; along x and y on screen, or the other way round.
+            const AxisMap mu = along ? AxisMap::through(c[0].x, uv[0].x, c[1].x, uv[1].x)
+                                     : AxisMap::through(c[0].y, uv[0].x, c[1].y, uv[1].x);
+            const AxisMap mv = along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y)
+                                     : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
+            const AxisMap& mx = along ? mu : mv;
+            const AxisMap& my = along ? mv : mu;
+            const int w = static_cast<int>(std::lround(std::fabs(mx.b))), h = static_cast<int>(std::lround(std::fabs(my.b)));
+            if (w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxScaledPixels) {
+                ScaledKey key{p.sheet.get(), p.frame, w, h, across, mx.b < 0, my.b < 0, {col.r, col.g, col.b, col.a}};
+                if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {
+                    const int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
+                    const int fx = static_cast<int>(std::lround(mx.fullMin())), fy = static_cast<int>(std::lround(my.fullMin()));
+                    SDL_Rect src{x0 - fx, y0 - fy, static_cast<int>(std::lround(maxX)) - x0, static_cast<int>(std::lround(maxY)) - y0};
+                    src.w = std::min(src.w, w - src.x);
+                    src.h = std::min(src.h, h - src.y);
+                    if (src.w <= 0 || src.h <= 0) continue;
+                    // The part above the opaque rows blends; the rest is copied as it is.
+                    const int split = std::clamp(tex->solidFrom - src.y, 0, src.h);
+                    if (split > 0 && tex->texture) {
+                        const SDL_Rect top{src.x, src.y, src.w, split}, at{x0, y0, src.w, split};
+                        SDL_RenderCopy(r_, tex->texture, &top, &at);
+                    }
+                    if (split < src.h && tex->solid) {
+                        const SDL_Rect bottom{src.x, src.y + split - tex->solidFrom, src.w, src.h - split};
+                        const SDL_Rect at{x0, y0 + split, src.w, src.h - split};
+                        SDL_RenderCopy(r_, tex->solid, &bottom, &at);
+                    }
+                    continue;
+                }
+            }
+        }
+        const float frames = static_cast<float>(sheet.frames.size());
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            vertices_.push_back({{c[i].x, c[i].y}, col, {uv[i].x, (static_cast<float>(p.frame) + uv[i].y) / frames}});
+    }
+    if (!vertices_.empty())
+        if (SDL_Texture* tex = sheetTexture(p.sheet))
+            SDL_RenderGeometry(r_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+}
+
+bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
+    // Filling triangles costs a renderer far more per pixel than copying a picture, and the same buttons
+    // and discs come back every frame: each shape is filled once into a picture of its own, keyed by its
+    // corners (to a quarter pixel, relative to its bounding box) and colour, and copied after that.
+    float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, pts[i].x), y0 = std::min(y0, pts[i].y);
+        x1 = std::max(x1, pts[i].x), y1 = std::max(y1, pts[i].y);
+    }
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    const int w = static_cast<int>(std::ceil(x1)) - left, h = static_cast<int>(std::ceil(y1)) - top;
+    if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxScaledPixels) return false;
+    const SDL_Color col = toSdl(fill);
+    std::vector<int> key{w, h, col.r, col.g, col.b, col.a};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        key.push_back(static_cast<int>(std::lround((pts[i].x - static_cast<float>(left)) * 4)));
+        key.push_back(static_cast<int>(std::lround((pts[i].y - static_cast<float>(top)) * 4)));
+    }
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+        SDL_Texture* tex = nullptr;
+        if (soft) {
+            SDL_SetRenderDrawColor(soft, 0, 0, 0, 0);
+            SDL_RenderClear(soft);
+            std::vector<SDL_Vertex> v;
+            const SDL_FPoint o{pts[0].x - static_cast<float>(left), pts[0].y - static_cast<float>(top)};
+            for (std::uint32_t i = 1; i + 1 < count; ++i)
+                for (std::uint32_t k : {i, i + 1}) {
+                    if (k == i) v.push_back({o, col, {0, 0}});
+                    v.push_back({{pts[k].x - static_cast<float>(left), pts[k].y - static_cast<float>(top)}, col, {0, 0}});
+                }
+            SDL_SetRenderDrawBlendMode(soft, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(soft, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+            SDL_RenderFlush(soft);
+            SDL_DestroyRenderer(soft);
+            tex = SDL_CreateTextureFromSurface(r_, surface);
+        }
+        SDL_FreeSurface(surface);
+        if (!tex) return false;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        it = shapes_.emplace(std::move(key), CachedShape{tex, frame_}).first;
+    }
+    it->second.lastUsed = frame_;
+    const SDL_Rect dst{left, top, w, h};
+    SDL_RenderCopy(r_, it->second.texture, nullptr, &dst);
+    return true;
 }
 
 TTF_Font* SdlPainter::font(int pixels) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,33 @@ private:
     void label(const DrawList::Label& l);
     void picture(const DrawList& list, const DrawList::Picture& p);
     SDL_Texture* sheetTexture(const std::shared_ptr<const SpriteSheet>& sheet);
+    // A frame of a sheet as drawn at one screen size, orientation, mirroring and tint.
+    struct ScaledKey {
+        const SpriteSheet* sheet;
+        int frame, w, h;
+        bool transposed, flipX, flipY;
+        std::array<Uint8, 4> tint;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    struct ScaledTexture {
+        std::weak_ptr<const SpriteSheet> sheet;
+        SDL_Texture* texture;  // the rows above solidFrom, blended; null when there are none
+        SDL_Texture* solid;    // the opaque rows from solidFrom down, copied unblended; null when none
+        int solidFrom;
+        long lastUsed;
+        void destroy() const {
+            if (texture) SDL_DestroyTexture(texture);
+            if (solid) SDL_DestroyTexture(solid);
+        }
+    };
+    const ScaledTexture* scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet, const ScaledKey& key);
+    std::map<ScaledKey, ScaledTexture> scaled_;
+    struct CachedShape {
+        SDL_Texture* texture;
+        long lastUsed;
+    };
+    bool cachedShape(const Vec2* pts, std::uint32_t count, Color fill);
+    std::map<std::vector<int>, CachedShape> shapes_;
     TTF_Font* font(int pixels);
     const TextTexture* textTexture(const std::string& text, int pixels);
 

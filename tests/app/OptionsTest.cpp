@@ -38,11 +38,18 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.inputFile, "in.json");
     EXPECT_EQ(r.options.recordFile, "rec.json");
 
-    auto desk = parse({"--content", "/opt/game/content", "--mute", "--seconds", "86400"});
+    auto desk = parse({"--content", "/opt/game/content", "--mute", "--seconds", "86400", "--geometry", "1920x1080",
+                       "--fullscreen", "--show-fps"});
     ASSERT_TRUE(desk.run) << desk.message;
     EXPECT_EQ(desk.options.contentDir, "/opt/game/content");
     EXPECT_TRUE(desk.options.mute);
     EXPECT_EQ(desk.options.seconds, 86400);
+    EXPECT_EQ(desk.options.width, 1920);
+    EXPECT_EQ(desk.options.height, 1080);
+    EXPECT_TRUE(desk.options.fullscreen);
+    EXPECT_TRUE(desk.options.showFps);
+    EXPECT_FALSE(parse({"--fullscreen", "--window"}).options.fullscreen) << "the last one given wins";
+    EXPECT_TRUE(parse({"--headless", "--show-fps"}).run) << "headless, the figures are a line at exit";
 
     auto eq = parse({"--seconds=2.5", "--scene-file=/x/y.json", "--frame-time=1"});
     ASSERT_TRUE(eq.run) << eq.message;
@@ -81,6 +88,13 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {{"--scene", std::string(129, 'b')}, "--scene needs the name of a scene"},
         {{std::string(100000, 'x')}, "unexpected argument xxx"},
         {{"--mute=no"}, "--mute takes no value"},
+        {{"--geometry", "1920"}, "--geometry needs WIDTHxHEIGHT"},
+        {{"--geometry", "100x100"}, "from 160 to 16384"},
+        {{"--geometry", "1920x99999"}, "(got \"1920x99999\")"},
+        {{"--geometry", "x1080"}, "--geometry needs WIDTHxHEIGHT"},
+        {{"--geometry", "-800x600"}, "--geometry needs WIDTHxHEIGHT"},
+        {{"--headless", "--fullscreen"}, "are for a window, not --headless"},
+        {{"--geometry", "800x600", "--headless"}, "are for a window, not --headless"},
         {{"--seed", "-3"}, "--seed"},
         {{"--seed", "+3"}, "--seed"},
         {{"--headless=yes"}, "--headless takes no value"},

@@ -128,6 +128,17 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
     EXPECT_EQ(slurp(dir_ / "in.json"), "[]") << "a refused output leaves its file as it was";
 }
 
+TEST_F(RunTest, AHeadlessRunSaysWhyItStoppedAndShowsItsFrameRateWhenAsked) {
+    auto o = run("--headless --frames 12 --show-fps --scene-file " + fixture("falling.json") + " --data-dir " + data());
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("info: headless run stopped at its limit after 12 frames\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("info: fps: 12 frames in "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(" ms at most\n"), std::string::npos) << o.err;
+    EXPECT_EQ(run("--headless --frames 1 --scene-file " + fixture("falling.json") + " --data-dir " + data()).err.find("fps:"),
+              std::string::npos)
+        << "only when asked";
+}
+
 TEST_F(RunTest, AnOutputRefusedOntoTheStoreLeavesTheSaveWhole) {
     const std::string args = "--headless --frames 1 --scene-file " + fixture("falling.json") + " --data-dir " + data();
     ASSERT_EQ(run(args).code, 0);

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/ComponentList.hpp"
+#include "engine/ComponentRegistry.hpp"
+#include "engine/SceneLoader.hpp"
 #include "engine/World.hpp"
 #include "flow/Menu.hpp"
 #include "flow/Upgrade.hpp"
@@ -110,9 +113,9 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
     EXPECT_TRUE(m.tap("Canvas/ShopButton"));
     ASSERT_TRUE(m.shown("Canvas/ShopPanel"));
     EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "200 Coin");
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/BuyButton"));  // 600 more than the 50 left: nothing
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
+    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));  // 600 more than the 50 left: nothing
     EXPECT_EQ(m.world.store().read("ammocp"), 2);
     EXPECT_EQ(m.coins(), 50);
     EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "600 Coin");
@@ -124,7 +127,7 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
     ShippedMenu quick(0, 1000);
     quick.world.store().write("health", 3);
     EXPECT_TRUE(quick.tap("Canvas/ShopButton"));
-    EXPECT_TRUE(quick.tap("Canvas/ShopPanel/HealthRow/BuyButton"));
+    EXPECT_TRUE(quick.tap("Canvas/ShopPanel/HealthRow/HealthBuy"));
     EXPECT_EQ(quick.world.store().read("health"), 4);
     EXPECT_EQ(quick.coins(), 200);
 }
@@ -150,6 +153,44 @@ TEST(MenuScene, SettingsAndTheQuitQuestion) {
     EXPECT_TRUE(m.tap("Canvas/QuitPanel/YesButton"));
     m.world.frame(1.f / 60);
     EXPECT_TRUE(m.world.quitRequested());
+}
+
+TEST(MenuScene, ALevelButtonNotNamedForItsLevelIsRefusedAtLoad) {
+    ComponentRegistry registry;
+    registerAllComponents(registry);
+    SceneLoader loader(registry, SIDEARM_CONTENT_DIR);
+    auto scene = [](const std::string& names) {
+        std::string children;
+        for (std::size_t at = 0; at < names.size();) {
+            const std::size_t end = std::min(names.find(',', at), names.size());
+            const std::string n = names.substr(at, end - at);
+            if (!children.empty()) children += ",";
+            children += n == "gap" ? R"({"name": "gap"})" : R"({"name": ")" + n + R"(", "components": {"Button": {}}})";
+            at = end + 1;
+        }
+        return R"({"objects": [{"name": "Grid", "children": [)" + children +
+               R"(]}, {"name": "Menu", "components": {"Menu": {"buttons": "Grid"}}}]})";
+    };
+    const struct {
+        std::string names;
+        const char* error;  // null: the file is sound
+    } cases[] = {
+        {"1,2,3", nullptr},
+        {"1,gap,3", nullptr},
+        {"1,2,x", "m.json: object Grid/x: a level button must be named for its level: \"3\" here, not \"x\" (component Menu on Menu)"},
+        {"1,3,2", "m.json: object Grid/3: a level button must be named for its level: \"2\" here, not \"3\" (component Menu on Menu)"},
+        {"01", "m.json: object Grid/01: a level button must be named for its level: \"1\" here, not \"01\" (component Menu on Menu)"},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21",
+         "m.json: object Grid/21: level button 21 is past the last level, 20 (component Menu on Menu)"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        const bool ok = loader.checkText(scene(c.names), "m.json", error) != nullptr;
+        EXPECT_EQ(ok, c.error == nullptr) << c.names << ": " << error;
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
 }
 
 }  // namespace

@@ -96,3 +96,21 @@ TEST_F(BinaryRun, AWindowRunRecordsAScriptThatReplaysHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BinaryRun, AWindowWithoutSoundSaysSoOnceAndMuteOpensNoDevice) {
+    // The dummy driver is no device: the game plays on silently, saying so in one line.
+    ASSERT_EQ(run("--scene b1 --frames 3 --geometry 800x450 --show-fps"), 0) << err;
+    std::size_t warnings = 0;
+    for (std::size_t at = err.find("warning: no audio device opened"); at != std::string::npos;
+         at = err.find("warning: no audio device opened", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << err;
+    EXPECT_NE(err.find("the game plays without sound"), std::string::npos) << err;
+    EXPECT_EQ(err.find("fps:"), std::string::npos) << "a window shows its figures on screen, not in the log";
+    ASSERT_EQ(run("--scene b1 --frames 3 --mute --fullscreen"), 0) << err;
+    EXPECT_EQ(err.find("audio"), std::string::npos) << "muted, no device is even tried: " << err;
+}
+
+}  // namespace

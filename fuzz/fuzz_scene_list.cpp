@@ -1,0 +1,24 @@
+// The scene list on any bytes: a list of plain names, or empty with the fault logged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzContent.hpp"
+#include "engine/ComponentRegistry.hpp"
+#include "engine/SceneLoader.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace sidearm;
+    static ComponentRegistry registry;
+    static fuzz::FuzzContent content;
+    content.put("scenes/scenes.json", std::string_view(reinterpret_cast<const char*>(data), size));
+    SceneLoader loader(registry, content.dir());
+    for (const std::string& name : loader.sceneList()) {
+        // Every listed name must make a path inside the scenes folder.
+        const std::string path = loader.scenePath(name);
+        if (path.empty() || path.find("..") != std::string::npos || path.find('/', content.dir().size() + 8) != std::string::npos)
+            __builtin_trap();
+    }
+    return 0;
+}
