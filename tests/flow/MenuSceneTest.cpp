@@ -187,7 +187,9 @@ TEST(MenuScene, ALevelButtonNotNamedForItsLevelIsRefusedAtLoad) {
         std::string error;
         const bool ok = loader.checkText(scene(c.names), "m.json", error) != nullptr;
         EXPECT_EQ(ok, c.error == nullptr) << c.names << ": " << error;
-        if (c.error) EXPECT_EQ(error, c.error);
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 
