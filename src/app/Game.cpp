@@ -1,5 +1,7 @@
 #include "app/Game.hpp"
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -63,6 +65,7 @@ int playIn(World& world, const Options& options) {
         return saveScreenshot(world, path, kScreenshotWidth, kScreenshotHeight, error);
     });
     leave(options.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(world, path, error); });
+    if (options.profile) std::fputs(world.profileReport().c_str(), stdout);
     return code;
 }
 

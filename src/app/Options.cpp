@@ -45,7 +45,7 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
-           "[--content DIR] [--mute] [--fullscreen | --window] [--geometry WxH] [--show-fps] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
+           "[--content DIR] [--mute] [--fullscreen | --window] [--geometry WxH] [--show-fps] [--profile] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
 }
 
 std::string helpText() {
@@ -69,6 +69,7 @@ std::string helpText() {
            "  --window           a window, not the full screen (the default)\n"
            "  --geometry WxH     the window's size in pixels, e.g. 1920x1080 (default 1280x720)\n"
            "  --show-fps         frame rate and frame time: drawn in the window, one line at exit headless\n"
+           "  --profile          print the time spent in each phase of the frame at exit\n"
            "  --ad-delay S       seconds before simulated adverts load, 0 to 3600 (default 0.5)\n"
            "  --ad-show S        seconds a simulated advert runs, 0 to 3600 (default 2)\n"
            "  --ad-fail-load     every simulated advert fails to load\n"
@@ -133,6 +134,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.width = *w;
             o.height = *h;
             windowGiven = true;
+        } else if (name == "--profile") {
+            if (!flag(o.profile)) return fault(name + " takes no value");
         } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
                    name == "--input" || name == "--record" || name == "--screenshot" || name == "--content") {
             auto v = value();

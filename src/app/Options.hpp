@@ -32,6 +32,7 @@ struct Options {
     bool showFps = false;          ///< frame rate and frame time: an overlay in the window, a line at exit headless
     bool fullscreen = false;       ///< the window fills the screen (--window takes it back)
     int width = 0, height = 0;     ///< the window's size (--geometry WxH); 0: the default
+    bool profile = false;          ///< print the time spent in each phase of the frame at exit
     bool help = false;             ///< print the help and stop
     bool version = false;          ///< print the version and stop
 };

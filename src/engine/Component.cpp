@@ -1,4 +1,5 @@
 // Component helpers that reach the World's scheduler.
+#include "engine/PhysicsWorld.hpp"
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
@@ -8,6 +9,10 @@ namespace sidearm {
 namespace {
 World& worldOf(const Component& c) { return static_cast<World&>(c.host()); }
 }  // namespace
+
+void Component::switched() {
+    if (object_) worldOf(*this).physicsWorld().componentSwitched(*this);
+}
 
 void Component::startSequence(Sequence s) {
     World& w = worldOf(*this);

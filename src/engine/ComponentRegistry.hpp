@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 
+#include "host/Component.hpp"
 #include "host/Fields.hpp"
 
 namespace sidearm {
@@ -26,7 +27,13 @@ public:
     /// Register T under T::kName with the fields T::fields declares.
     template <class T>
     void add() {
-        ComponentInfo info{T::kName, typeid(T), [] { return std::make_unique<T>(); }, {}};
+        ComponentInfo info{T::kName, typeid(T),
+                           []() -> std::unique_ptr<Component> {
+                               auto c = std::make_unique<T>();
+                               c->hooks_ = Component::hooksOf<T>();
+                               return c;
+                           },
+                           {}};
         Fields<T> f(info.fields);
         T::fields(f);
         byType_.emplace(info.type, info.name);

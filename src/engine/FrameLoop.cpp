@@ -1,5 +1,7 @@
 // One frame of the World, in the order docs/frame-loop.md describes.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/InputState.hpp"
 #include "engine/PhysicsWorld.hpp"
@@ -15,9 +17,55 @@ namespace {
 constexpr double kStepSlack = 1e-6;
 }  // namespace
 
+const char* World::phaseName(Phase p) {
+    switch (p) {
+        case Phase::Posted: return "posted";
+        case Phase::Start: return "start";
+        case Phase::PhysicsHooks: return "physics_hooks";
+        case Phase::PhysicsSync: return "physics_sync";
+        case Phase::PhysicsStep: return "physics_step";
+        case Phase::WriteBack: return "write_back";
+        case Phase::Contacts: return "contacts";
+        case Phase::Update: return "update";
+        case Phase::Sequences: return "sequences";
+        case Phase::LateUpdate: return "late_update";
+        case Phase::Draw: return "draw";
+        case Phase::Removal: return "removal";
+        case Phase::SceneLoad: return "scene_load";
+        case Phase::EndOfFrame: return "end_of_frame";
+        case Phase::Count: break;
+    }
+    return "?";
+}
+
+std::string World::profileReport() const {
+    double frameTotal = 0;
+    for (std::size_t i = 0; i < phaseTimes_.size(); ++i)
+        if (static_cast<Phase>(i) != Phase::SceneLoad) frameTotal += phaseTimes_[i];
+    const double frames = frames_ > 0 ? static_cast<double>(frames_) : 1;
+    char line[160];
+    std::snprintf(line, sizeof line, "profile: %ld frames, %.3f ms in frames (%.2f us a frame)\n", frames_,
+                  frameTotal * 1e3, frameTotal * 1e6 / frames);
+    std::string out = line;
+    for (std::size_t i = 0; i < phaseTimes_.size(); ++i) {
+        const auto p = static_cast<Phase>(i);
+        const double t = phaseTimes_[i];
+        if (p == Phase::SceneLoad) {
+            std::snprintf(line, sizeof line, "  %-14s %10.3f ms (outside the frames' share)\n", phaseName(p), t * 1e3);
+        } else {
+            std::snprintf(line, sizeof line, "  %-14s %10.3f ms %10.2f us a frame %6.1f%%\n", phaseName(p), t * 1e3,
+                          t * 1e6 / frames, frameTotal > 0 ? 100 * t / frameTotal : 0.0);
+        }
+        out += line;
+    }
+    return out;
+}
+
 void World::frame(float realDt) {
     // A hand-built scene whose creation hooks were not run yet gets them now, not never.
     if (building_) runPendingCreation();
+
+    for (int k = 0; k < Impl::kLists; ++k) impl_->lists[k].close(k);
 
     // 1. Time.
     ++frames_;
@@ -27,6 +75,7 @@ void World::frame(float realDt) {
 
     // 2. Calls handed over by other threads; those posted meanwhile wait for the next frame.
     {
+        PhaseTimer timer(*this, Phase::Posted);
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard lock(postedMutex_);
@@ -38,13 +87,14 @@ void World::frame(float realDt) {
 
     // 3. First-frame hooks, also of components made by other first-frame hooks.
     {
+        PhaseTimer timer(*this, Phase::Start);
         auto& list = impl_->unstarted;
         bool waiting = false;
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (c->started_) continue;
             Object& o = *c->object_;
-            if (!o.created_ || !hooksRun(c) || !impl_->created.count(c)) {
+            if (!o.created_ || !hooksRun(c) || !c->created_) {
                 waiting = true;
                 continue;
             }
@@ -61,10 +111,13 @@ void World::frame(float realDt) {
         while (physicsClock_ + kStepSlack >= kFixedStep) {
             physicsClock_ -= kFixedStep;
             inPhysics_ = true;
-            auto& list = impl_->components;
-            for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-                Component* c = list[i];
-                if (c->started_ && hooksRun(c)) c->onPhysicsStep();
+            {
+                PhaseTimer timer(*this, Phase::PhysicsHooks);
+                auto& list = impl_->lists[Impl::kPhysicsStep].items;
+                for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+                    Component* c = list[i];
+                    if (c && c->started_ && hooksRun(c)) c->onPhysicsStep();
+                }
             }
             physics_->step(kFixedStep);
             inPhysics_ = false;
@@ -74,30 +127,39 @@ void World::frame(float realDt) {
 
     // 5. Updates. Components added during the loop have not started and are skipped.
     {
-        auto& list = impl_->components;
+        PhaseTimer timer(*this, Phase::Update);
+        auto& list = impl_->lists[Impl::kUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->started_ && hooksRun(c)) c->onUpdate();
+            if (c && c->started_ && hooksRun(c)) c->onUpdate();
         }
     }
 
     // 6. Sequences and scheduled calls.
-    scheduler_->run(gameTime_, frames_, delta_ > 0);
+    {
+        PhaseTimer timer(*this, Phase::Sequences);
+        scheduler_->run(gameTime_, frames_, delta_ > 0);
+    }
 
     // 7. After-updates hooks.
     {
-        auto& list = impl_->components;
+        PhaseTimer timer(*this, Phase::LateUpdate);
+        auto& list = impl_->lists[Impl::kLateUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->started_ && hooksRun(c)) c->onLateUpdate();
+            if (c && c->started_ && hooksRun(c)) c->onLateUpdate();
         }
     }
 
     // 8. Draw.
-    if (drawer_) drawer_(*this);
+    if (drawer_) {
+        PhaseTimer timer(*this, Phase::Draw);
+        drawer_(*this);
+    }
 
     // 9. End of frame: timed removals that came due join the marked ones, then removal, then a scene load.
     {
+        PhaseTimer timer(*this, Phase::Removal);
         auto& timed = impl_->timedRemovals;
         if (!timed.empty()) {
             std::vector<Impl::TimedRemoval> keep;
@@ -109,13 +171,14 @@ void World::frame(float realDt) {
             }
             timed.swap(keep);
         }
+        flushRemovals();
     }
-    flushRemovals();
-    if (!pendingScene_.empty()) {
+    if (!pendingScene_.empty()) {  // timed as a scene load by loadParsed
         std::string name;
         name.swap(pendingScene_);
         loadSceneNow(name);
     }
+    PhaseTimer timer(*this, Phase::EndOfFrame);
     store_->commit();
     if (endOfFrame_) endOfFrame_(*this);
     input_->endFrame();

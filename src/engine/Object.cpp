@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/HandleTable.hpp"
+#include "engine/PhysicsWorld.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "host/Object.hpp"
@@ -25,7 +26,7 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 // ---- Object ----
 
 Object::Object(Host& host, std::string name)
-    : host_(&host), name_(std::move(name)), transform_(*this), handle_(HandleTable::instance().acquire()) {}
+    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(std::move(name)) {}
 
 Object::~Object() {
     // Components go first, while the handle still reads as alive for anything they look at.
@@ -33,18 +34,26 @@ Object::~Object() {
     HandleTable::instance().release(handle_);
 }
 
-void Object::setLayer(int l) { layer_ = std::clamp(l, 0, 31); }
+void Object::setLayer(int l) {
+    layer_ = std::clamp(l, 0, 31);
+    if (physics_) worldOf(*host_).physicsWorld().objectMoved(physics_);  // its fixtures are refiltered
+}
 
-bool Object::shown() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->shown_) return false;
-    return true;
+void Object::refreshActive() {
+    bool a = shown_ && (!parent_ || parent_->active_);
+    if (a == active_) return;  // the descendants follow from this one, so they are right already
+    active_ = a;
+    for (Object* c : children_) c->refreshActive();
 }
 
 void Object::setShown(bool s) {
     if (shown_ == s) return;
     shown_ = s;
-    if (s && live_) worldOf(*host_).objectShown(*this);
+    bool was = active_;
+    refreshActive();
+    if (!live_) return;
+    if (s) worldOf(*host_).objectShown(*this);
+    else if (was) worldOf(*host_).objectHidden(*this);
 }
 
 Object* Object::findChild(std::string_view name) const {
@@ -66,6 +75,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     std::erase(from, this);
     parent_ = parent;
     (parent ? parent->children_ : w.roots_).push_back(this);
+    bool was = active_;
+    refreshActive();
     if (keepWorld) {
         Vec3 ps = parent ? parent->transform_.lossyScale() : Vec3{1, 1, 1};
         transform_.localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
@@ -73,7 +84,10 @@ void Object::setParent(Object* parent, bool keepWorld) {
         transform_.localPosition_ = parent ? parent->transform_.toLocal(pos) : pos;
     }
     transform_.touched();
-    if (live_) w.objectShown(*this);
+    if (live_) {
+        if (was && !active_) w.objectHidden(*this);
+        w.objectShown(*this);
+    }
 }
 
 std::string Object::path() const {
@@ -95,6 +109,7 @@ Component& Object::addComponent(std::unique_ptr<Component> c) {
 void Transform::touched() {
     // A parent's move moves every child in the world, so their versions change too.
     ++version_;
+    if (object_->physics_) worldOf(*object_->host_).physicsWorld().objectMoved(object_->physics_);
     for (Object* c : object_->children_) c->transform_.touched();
 }
 

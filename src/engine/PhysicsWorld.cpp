@@ -82,6 +82,7 @@ bool sameParams(const Collider& c, const ShapeParams& p) {
 
 struct PhysicsWorld::Impl {
     struct BodyRec;
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
 
     static void*& nativeOf(Collider& c) { return c.native_; }
 
@@ -108,11 +109,18 @@ struct PhysicsWorld::Impl {
         Handle handle{};
         Body* comp = nullptr;  // null for the static body of a collider-only object
         b2Body* body = nullptr;
-        std::size_t index = 0;  // in Impl::bodies
+        std::size_t index = 0;  // in Impl::bodies (and natives)
         bool enabled = true;
+        // Bookkeeping of the step: in the dirty or awake list (and where), in the mass check list, and the
+        // number of the last step that brought it up to date.
+        std::size_t dirtyAt = kNowhere;
+        std::size_t awakeAt = kNowhere;
+        bool massCheck = false;
+        unsigned long seen = 0;
         // The object's world placement as the body last saw it, and the transform version of that moment.
         Vec2 lastPos{};
         float lastAngle = 0;   // degrees, the Euler z
+        Quat lastRot{};        // the world rotation lastAngle was read from: unchanged, it need not be read again
         float bodyAngle = 0;   // radians, the body's angle after the last write back
         Vec2 bodyPos{};
         unsigned version = 0;
@@ -164,6 +172,17 @@ struct PhysicsWorld::Impl {
     Vec2 gravity{0, -9.81f};
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
+    std::vector<b2Body*> natives;                   // bodies[i]->body, for the write-back's quick pass
+    std::vector<std::uint8_t> wasAwake;             // bodies[i] was awake after the last step
+    // The step's work lists, so its cost follows what changed rather than what exists: objects that may
+    // have a body or collider to build (components added, objects shown), bodies to bring up to date
+    // (moved, switched, shown, hidden), bodies awake after the last step, bodies whose mass to check.
+    std::vector<std::pair<Object*, Handle>> pending;
+    std::vector<BodyRec*> dirty;
+    std::vector<BodyRec*> awake;
+    std::vector<BodyRec*> massList;
+    std::vector<Object*> walk;  // scratch for subtree walks
+    unsigned long stepNo = 0;
     std::unordered_map<const Object*, BodyRec*> bodyOf;
     CollisionMatrix matrix;
     std::vector<Report> begins;   // of the current step
@@ -243,13 +262,60 @@ struct PhysicsWorld::Impl {
         }
         rec->lastPos = p.xy();
         rec->lastAngle = angle;
+        rec->lastRot = o.transform().rotation();
         rec->bodyPos = p.xy();
         rec->bodyAngle = def.angle;
         rec->version = o.transform().version();
         rec->index = bodies.size();
         bodyOf[&o] = rec.get();
+        o.physics_ = rec.get();
+        natives.push_back(rec->body);
+        wasAwake.push_back(0);
         bodies.push_back(std::move(rec));
+        checkMass(*bodies.back());
         return *bodies.back();
+    }
+
+    void checkMass(BodyRec& r) {
+        if (r.massCheck) return;
+        r.massCheck = true;
+        massList.push_back(&r);
+    }
+
+    void markDirty(BodyRec& r) {
+        if (r.dirtyAt != kNowhere || r.awakeAt != kNowhere) return;  // the next step visits it already
+        r.dirtyAt = dirty.size();
+        dirty.push_back(&r);
+    }
+
+    // Take a body off the step's lists before it is freed.
+    void unlist(BodyRec& r) {
+        if (r.dirtyAt != kNowhere) dirty[r.dirtyAt] = nullptr;
+        if (r.awakeAt != kNowhere) awake[r.awakeAt] = nullptr;
+        if (r.massCheck) std::erase(massList, &r);
+        r.dirtyAt = r.awakeAt = kNowhere;
+    }
+
+    // Queue an object whose bodies or colliders may need building at the next step.
+    void queue(Object& o) {
+        if (!o.physicsParts_) return;
+        // The same object twice in a row (a Body, then its collider); a freed object's place may be taken
+        // by a new one, hence the handle.
+        if (!pending.empty() && pending.back().first == &o && pending.back().second == o.handle()) return;
+        pending.emplace_back(&o, o.handle());
+    }
+
+    // The object and its descendants: queued for building (shown) and their bodies marked for a look.
+    void touchSubtree(Object& top, bool build) {
+        walk.clear();
+        walk.push_back(&top);
+        while (!walk.empty()) {
+            Object* o = walk.back();
+            walk.pop_back();
+            if (build) queue(*o);
+            if (o->physics_) markDirty(*static_cast<BodyRec*>(o->physics_));
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) walk.push_back(*it);
+        }
     }
 
     // The body a collider on o belongs to: o's own Body, else the nearest ancestor's Body, else a static
@@ -322,6 +388,7 @@ struct PhysicsWorld::Impl {
         def.filter = filterOf(f.layer);
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
         f.fixture = f.body->body->CreateFixture(&def);
+        checkMass(*f.body);
         wakeOverlapping(*f.fixture);
     }
 
@@ -400,6 +467,7 @@ struct PhysicsWorld::Impl {
         if (!f.fixture) return;
         f.body->body->DestroyFixture(f.fixture);  // reports EndContact for its touching pairs
         f.fixture = nullptr;
+        checkMass(*f.body);
         dropPairsOf(&f);
     }
 
@@ -422,19 +490,25 @@ struct PhysicsWorld::Impl {
         f->carrierVersion = carrier.transform().version();
         placeIn(body, carrier, f->place, f->turn);
         nativeOf(c) = f.get();
+        carrier.physics_ = &body;
         if (wantsFixture(*f)) createFixture(*f);
         body.fixtures.push_back(std::move(f));
     }
 
-    // Free a fixture record; its collider is built again by the next scan if it still exists.
+    // Free a fixture record; a live collider (resetNative) is queued to be built again next step.
     void dropFixtureRec(FixtureRec& f, bool resetNative) {
         destroyFixture(f);
         dropPairsOf(&f);
+        BodyRec& body = *f.body;
         if (resetNative) {
             nativeOf(*f.collider) = nullptr;
-            layoutUnknown = true;  // a live collider lost its fixture: the next step looks again
+            Object& carrier = *f.carrier;
+            bool more = false;  // other colliders of the carrier on this body keep its link
+            for (auto& g : body.fixtures) more = more || (g.get() != &f && g->carrier == &carrier);
+            if (!more && carrier.physics_ == &body && body.object != &carrier) carrier.physics_ = nullptr;
+            queue(carrier);
         }
-        auto& v = f.body->fixtures;
+        auto& v = body.fixtures;
         std::erase_if(v, [&](const std::unique_ptr<FixtureRec>& p) { return p.get() == &f; });
     }
 
@@ -444,21 +518,28 @@ struct PhysicsWorld::Impl {
             dropPairsOf(f.get());
             if (objectsAlive && detail::alive(f->carrierHandle)) {
                 nativeOf(*f->collider) = nullptr;
-                layoutUnknown = true;
+                if (f->carrier->physics_ == &rec) f->carrier->physics_ = nullptr;
+                queue(*f->carrier);
             }
         }
         b2->DestroyBody(rec.body);  // its fixtures and contacts go with it (EndContact for touching ones)
         for (auto& f : rec.fixtures) dropPairsOf(f.get());
-        if (objectsAlive && rec.comp && detail::alive(rec.handle)) {
-            rec.comp->native_ = nullptr;
-            layoutUnknown = true;
+        if (objectsAlive && detail::alive(rec.handle)) {
+            if (rec.comp) rec.comp->native_ = nullptr;
+            if (rec.object->physics_ == &rec) rec.object->physics_ = nullptr;
+            queue(*rec.object);
         }
+        unlist(rec);
         bodyOf.erase(rec.object);
         std::size_t i = rec.index;
         if (i + 1 != bodies.size()) {
             std::swap(bodies[i], bodies.back());
+            std::swap(natives[i], natives.back());
+            std::swap(wasAwake[i], wasAwake.back());
             bodies[i]->index = i;
         }
+        natives.pop_back();
+        wasAwake.pop_back();
         bodies.pop_back();  // frees rec
     }
 
@@ -470,6 +551,7 @@ struct PhysicsWorld::Impl {
         if (c.type != r.type) {
             r.type = c.type;
             b.SetType(bodyTypeOf(c.type));
+            checkMass(r);
         }
         if (c.gravityScale != r.gravityScale) {
             r.gravityScale = c.gravityScale;
@@ -478,6 +560,7 @@ struct PhysicsWorld::Impl {
         if (c.fixedRotation != r.fixedRotation) {
             r.fixedRotation = c.fixedRotation;
             b.SetFixedRotation(c.fixedRotation);
+            checkMass(r);
         }
         if (c.linearDamping != r.linearDamping) {
             r.linearDamping = c.linearDamping;
@@ -506,7 +589,12 @@ struct PhysicsWorld::Impl {
         bool touched = o.transform().version() != r.version;
         if (touched) {
             Vec2 p = o.transform().position().xy();
-            float a = angleOf(o);
+            Quat q = o.transform().rotation();
+            float a = r.lastAngle;
+            if (q != r.lastRot) {
+                a = angleOf(o);
+                r.lastRot = q;
+            }
             if (p != r.lastPos || angleMoved(a, r.lastAngle)) {
                 r.lastPos = p;
                 r.lastAngle = a;
@@ -560,46 +648,50 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Bring up to date the bodies that were awake after the last step, then those marked since (moved,
+    // switched, shown, hidden); a body at rest that nothing touched cannot have changed.
     void syncAll() {
-        for (std::size_t i = 0; i < bodies.size();) {
-            BodyRec& r = *bodies[i];
-            if (!detail::alive(r.handle)) {  // removed without objectRemoved: never touch its components
-                dropBody(r, false);
-                continue;
+        ++stepNo;
+        auto visit = [this](BodyRec* r) {
+            if (!r || r->seen == stepNo) return;
+            r->seen = stepNo;
+            if (!detail::alive(r->handle)) {  // removed without objectRemoved: never touch its components
+                dropBody(*r, false);
+                return;
             }
-            syncBody(r);
-            ++i;
+            syncBody(*r);
+        };
+        // By index: syncing may free bodies (their slots turn null) but adds none to these lists.
+        for (std::size_t i = 0; i < awake.size(); ++i) visit(awake[i]);
+        for (std::size_t i = 0; i < dirty.size(); ++i) visit(dirty[i]);
+        for (BodyRec* r : awake)
+            if (r) r->awakeAt = kNowhere;
+        for (BodyRec* r : dirty)
+            if (r) r->dirtyAt = kNowhere;
+        awake.clear();
+        dirty.clear();
+    }
+
+    // Bodies and colliders of the queued objects that are live, shown and not built yet.
+    std::vector<std::pair<Object*, Handle>> building;
+
+    void buildNew() {
+        building.clear();
+        building.swap(pending);
+        for (auto [o, h] : building) {
+            if (!detail::alive(h) || !o->live_ || !o->shown()) continue;  // a hidden one is queued when shown
+            const auto& comps = o->components();
+            if (Body* b = o->get<Body>(); b && !b->native_) makeBody(*o, b);
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && !c->native_) buildCollider(*o, *c);
         }
     }
 
-    // Bodies and colliders of objects that are live and shown and not built yet (spawned mid-frame too).
-    // The World's layout version when buildNew last scanned; a scan finds nothing new until it changes.
-    unsigned long builtAtLayout = ~0ul;
-    bool layoutUnknown = true;
-
-    void buildNew() {
-        if (builtAtLayout == world.layoutVersion() && !layoutUnknown) return;
-        builtAtLayout = world.layoutVersion();
-        layoutUnknown = false;
-        world.forEachObject([this](Object& o) {
-            const auto& comps = o.components();
-            bool any = false;
-            for (auto& c : comps) {
-                if (auto* b = dynamic_cast<Body*>(c.get()); b && !b->native_) any = true;
-                else if (auto* k = dynamic_cast<Collider*>(c.get()); k && !k->native_) any = true;
-                if (any) break;
-            }
-            if (!any || !o.shown()) return;
-            if (Body* b = o.get<Body>(); b && !b->native_) makeBody(o, b);
-            for (std::size_t i = 0; i < comps.size(); ++i)
-                if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && !c->native_) buildCollider(o, *c);
-        });
-    }
-
     // Box2D leaves a dynamic body without dense fixtures massless, and a massless body ignores gravity and
-    // forces; such a body weighs 1 instead. Fixture changes reset the mass, so this runs before every step.
+    // forces; such a body weighs 1 instead. Fixture and type changes reset the mass, so they list the body.
     void ensureMass() {
-        for (auto& r : bodies) {
+        for (BodyRec* r : massList) {
+            r->massCheck = false;
             b2Body& b = *r->body;
             if (b.GetType() == b2_dynamicBody && b.GetMass() == 0) {
                 b2MassData m;
@@ -609,15 +701,28 @@ struct PhysicsWorld::Impl {
                 b.SetMassData(&m);
             }
         }
+        massList.clear();
     }
 
+    // Move the objects of the bodies Box2D moved, in the order built. Only a body awake during the step
+    // can have moved: one awake now, or one that fell asleep at its end, which was awake after the last
+    // step too (a body woken since cannot fall asleep so soon). Those awake are listed for the next sync.
     void writeBack() {
-        for (auto& rp : bodies) {
-            BodyRec& r = *rp;
-            if (!r.enabled || r.body->GetType() == b2_staticBody) continue;
-            b2Vec2 bp = r.body->GetPosition();
-            float ba = r.body->GetAngle();
-            bool turn = !r.body->IsFixedRotation() && ba != r.bodyAngle;
+        for (std::size_t i = 0; i < natives.size(); ++i) {
+            b2Body& b = *natives[i];
+            bool on = b.IsAwake();
+            if (!on && !wasAwake[i]) continue;
+            wasAwake[i] = on;
+            if (b.GetType() == b2_staticBody) continue;
+            BodyRec& r = *bodies[i];
+            if (!r.enabled) continue;
+            if (on && r.dirtyAt == kNowhere) {
+                r.awakeAt = awake.size();
+                awake.push_back(&r);
+            }
+            b2Vec2 bp = b.GetPosition();
+            float ba = b.GetAngle();
+            bool turn = !b.IsFixedRotation() && ba != r.bodyAngle;
             if (bp.x == r.bodyPos.x && bp.y == r.bodyPos.y && !turn) continue;
             Transform& t = r.object->transform();
             Vec3 p = t.position();
@@ -630,7 +735,10 @@ struct PhysicsWorld::Impl {
             r.bodyAngle = ba;
             // Remember what reading the object gives now, so only a real write counts as a move.
             r.lastPos = t.position().xy();
-            r.lastAngle = angleOf(*r.object);
+            if (turn) {
+                r.lastAngle = angleOf(*r.object);
+                r.lastRot = t.rotation();
+            }
             r.version = t.version();
         }
     }
@@ -747,11 +855,22 @@ void PhysicsWorld::reset() {
     Impl& m = *impl_;
     // Objects still alive may be built again in a later scene; let go of their components' links.
     for (auto& r : m.bodies) {
-        for (auto& f : r->fixtures)
-            if (detail::alive(f->carrierHandle)) Impl::nativeOf(*f->collider) = nullptr;
-        if (r->comp && detail::alive(r->handle)) r->comp->native_ = nullptr;
+        for (auto& f : r->fixtures) {
+            if (!detail::alive(f->carrierHandle)) continue;
+            Impl::nativeOf(*f->collider) = nullptr;
+            f->carrier->physics_ = nullptr;
+            m.queue(*f->carrier);
+        }
+        if (!detail::alive(r->handle)) continue;
+        if (r->comp) r->comp->native_ = nullptr;
+        r->object->physics_ = nullptr;
+        m.queue(*r->object);
     }
-    m.layoutUnknown = true;
+    m.dirty.clear();
+    m.awake.clear();
+    m.massList.clear();
+    m.natives.clear();
+    m.wasAwake.clear();
     m.b2->SetContactListener(nullptr);
     m.touching.clear();
     m.begins.clear();
@@ -762,13 +881,40 @@ void PhysicsWorld::reset() {
 
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
-    m.syncAll();
-    m.buildNew();
-    m.ensureMass();
+    using Phase = World::Phase;
+    {
+        World::PhaseTimer timer(m.world, Phase::PhysicsSync);
+        m.syncAll();
+        m.buildNew();
+        m.ensureMass();
+    }
     m.begins.clear();  // begins outside a step (none are expected) are not reported
-    m.b2->Step(dt, kVelocityIterations, kPositionIterations);
-    m.writeBack();
+    {
+        World::PhaseTimer timer(m.world, Phase::PhysicsStep);
+        m.b2->Step(dt, kVelocityIterations, kPositionIterations);
+    }
+    {
+        World::PhaseTimer timer(m.world, Phase::WriteBack);
+        m.writeBack();
+    }
+    World::PhaseTimer timer(m.world, Phase::Contacts);
     m.deliver();
+}
+
+void PhysicsWorld::componentAdded(Object& o) { impl_->queue(o); }
+
+void PhysicsWorld::objectShown(Object& o) { impl_->touchSubtree(o, true); }
+
+void PhysicsWorld::objectHidden(Object& o) { impl_->touchSubtree(o, false); }
+
+void PhysicsWorld::objectMoved(void* body) { impl_->markDirty(*static_cast<Impl::BodyRec*>(body)); }
+
+void PhysicsWorld::componentSwitched(Component& c) {
+    if (auto* b = dynamic_cast<Body*>(&c)) {
+        if (b->native_) impl_->markDirty(*static_cast<Impl::BodyRec*>(b->native_));
+    } else if (auto* k = dynamic_cast<Collider*>(&c); k && k->native_) {
+        impl_->markDirty(*static_cast<Impl::FixtureRec*>(k->native_)->body);
+    }
 }
 
 void PhysicsWorld::objectRemoved(Object& o) {

@@ -12,6 +12,7 @@ class World;
 class Object;
 class Body;
 class CollisionMatrix;
+class Component;
 
 /// One physics world per World; rebuilt at every scene load.
 class PhysicsWorld final : public Physics {
@@ -32,6 +33,16 @@ public:
     /// disabled), step Box2D, move the objects of dynamic and kinematic bodies, then report the step's
     /// contacts: trigger and collision begins first, then a persists report for every touching trigger pair.
     void step(float dt);
+    /// A body or collider was added to o: it is built at the next step once o is shown.
+    void componentAdded(Object& o);
+    /// o was shown or re-parented: bodies and colliders of it and its descendants are built or updated.
+    void objectShown(Object& o);
+    /// o was hidden: the bodies of it and its descendants are switched off at the next step.
+    void objectHidden(Object& o);
+    /// An object whose colliders ride on this body (Object's link) was moved.
+    void objectMoved(void* body);
+    /// A Body or collider was enabled or disabled.
+    void componentSwitched(Component& c);
     /// Forget an object's bodies before it is deleted (the World calls it at the end of a frame).
     void objectRemoved(Object& o);
 

@@ -18,7 +18,9 @@
 #include "engine/SceneLoader.hpp"
 #include "engine/SimulatedAds.hpp"
 #include "engine/WorldImpl.hpp"
+#include "host/Body.hpp"
 #include "host/Camera.hpp"
+#include "host/Collider.hpp"
 #include "host/Component.hpp"
 #include "host/Store.hpp"
 
@@ -124,6 +126,7 @@ bool World::loadSceneFile(const std::string& path) {
 }
 
 bool World::loadParsed(const std::string& path, const std::string& name) {
+    PhaseTimer timer(*this, Phase::SceneLoad);
     store_->commit();
     std::string error;
     // Check before tearing anything down: a faulty file leaves the old scene running.
@@ -174,6 +177,7 @@ Object& World::makeObject(std::string name, Object* parent) {
     impl_->owned.emplace(&o, std::move(owned));
     o.live_ = true;
     o.parent_ = parent;
+    o.active_ = parent ? parent->active_ : true;
     (parent ? parent->children_ : roots_).push_back(&o);
     if (parent && parent->removing_) o.removing_ = true;  // goes with the parent it was put under
     impl_->pendingCreation.push_back(&o);
@@ -221,20 +225,30 @@ void World::remove(Object& o, float delay) {
 
 void World::componentAdded(Object& o, Component& c) {
     ++layoutVersion_;
-    impl_->components.push_back(&c);
-    impl_->unstarted.push_back(&c);
+    // Each per-frame loop visits only the kinds that override its hook.
+    for (int k = 0; k < Impl::kLists; ++k)
+        if (c.hooks_ & Impl::kListHook[k]) impl_->lists[k].add(c, k);
+    if (c.hooks_) impl_->unstarted.push_back(&c);
     if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(cam);
+    if (dynamic_cast<Body*>(&c) || dynamic_cast<Collider*>(&c)) {
+        c.physical_ = true;
+        ++o.physicsParts_;
+        physics_->componentAdded(o);
+    }
     if (!o.live_) return;
     if (building_) {
         impl_->pendingCreation.push_back(&o);
     } else if (o.created_ && o.shown()) {
-        impl_->created.insert(&c);
+        c.created_ = true;
         c.onCreate();
     }
 }
 
+void World::objectHidden(Object& o) { physics_->objectHidden(o); }
+
 void World::objectShown(Object& o) {
     ++layoutVersion_;
+    physics_->objectShown(o);
     if (building_ || !o.shown()) return;
     std::vector<Object*> subtree;
     impl_->collect(o, subtree);
@@ -254,7 +268,8 @@ void World::runCreation(const std::vector<Object*>& objects) {
         // onCreate may add components or delete nothing (removal waits), so index and recheck.
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (!impl_->created.insert(c).second) continue;
+            if (c->created_) continue;
+            c->created_ = true;
             c->onCreate();
         }
     }
@@ -276,7 +291,7 @@ void World::flushRemovals(bool hooks) {
             seen.push_back(o);
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
-                if (hooks && impl_->created.count(c)) c->onRemove();
+                if (hooks && c->created_) c->onRemove();
             }
         }
         // Children put under a dying object during onRemove go with it.
@@ -288,12 +303,30 @@ void World::flushRemovals(bool hooks) {
             scheduler_->cancelObject(*o);
             o->live_ = false;
         }
+        // Out of their parents' lists. Looked for from the back, where the recently spawned (the
+        // short-lived) are; many roots at once (a scene going) are taken out in one pass.
+        std::size_t rootsGoing = 0;
         for (Object* o : all) {
-            if (o->parent_ && o->parent_->live_) std::erase(o->parent_->children_, o);
-            else if (!o->parent_) std::erase(roots_, o);
+            if (o->parent_ && o->parent_->live_) eraseFromBack(o->parent_->children_, o);
+            else if (!o->parent_) ++rootsGoing;
+        }
+        if (rootsGoing > 16) {
+            std::erase_if(roots_, [](const Object* o) { return !o->live_; });
+        } else if (rootsGoing > 0) {
+            for (Object* o : all)
+                if (!o->parent_) eraseFromBack(roots_, o);
         }
         impl_->forget(all);
         for (Object* o : all) impl_->owned.erase(o);
+    }
+}
+
+void World::eraseFromBack(std::vector<Object*>& list, const Object* o) {
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i] == o) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
     }
 }
 

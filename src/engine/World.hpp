@@ -1,6 +1,8 @@
 #pragma once
 // The engine: owns every object of the active scene, runs the frame loop in the documented order,
 // and provides the services components reach through Host.
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +118,39 @@ public:
     /// Physics step, seconds.
     static constexpr float kFixedStep = 0.02f;
 
+    /// The parts of a frame the World times (docs/frame-loop.md): the frame loop's steps, and inside
+    /// physics the bridge's sync, the Box2D step, the write-back and the contact reports.
+    enum class Phase : std::uint8_t {
+        Posted, Start, PhysicsHooks, PhysicsSync, PhysicsStep, WriteBack, Contacts, Update, Sequences,
+        LateUpdate, Draw, Removal, SceneLoad, EndOfFrame, Count
+    };
+    /// Seconds spent per phase since the World was made or resetPhaseTimes.
+    using PhaseTimes = std::array<double, static_cast<std::size_t>(Phase::Count)>;
+    /// The time spent so far in each phase.
+    const PhaseTimes& phaseTimes() const { return phaseTimes_; }
+    /// Start the timers from zero.
+    void resetPhaseTimes() { phaseTimes_ = {}; }
+    /// The phase's name as the profile prints it ("physics_step").
+    static const char* phaseName(Phase p);
+    /// The phase times as text, one line a phase (total, per frame, share), for --profile.
+    std::string profileReport() const;
+    /// Add time to a phase (the physics bridge times its own parts).
+    void addPhaseTime(Phase p, double seconds) { phaseTimes_[static_cast<std::size_t>(p)] += seconds; }
+
+    /// Times the scope it lives in into one phase.
+    class PhaseTimer {
+    public:
+        PhaseTimer(World& w, Phase p) : w_(w), p_(p), start_(std::chrono::steady_clock::now()) {}
+        ~PhaseTimer() { w_.addPhaseTime(p_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count()); }
+        PhaseTimer(const PhaseTimer&) = delete;
+        PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+    private:
+        World& w_;
+        Phase p_;
+        std::chrono::steady_clock::time_point start_;
+    };
+
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
     bool building() const { return building_; }
     /// Bumped whenever a component is added or an object is shown, so the physics bridge only looks
@@ -132,6 +167,8 @@ private:
     // Notices from Object.
     void componentAdded(Object& o, Component& c);
     void objectShown(Object& o);
+    void objectHidden(Object& o);
+    static void eraseFromBack(std::vector<Object*>& list, const Object* o);
     // Creation hooks for objects (and components added to them) that are live, shown and not yet created:
     // every object is marked created first, then onCreate runs in order.
     void runCreation(const std::vector<Object*>& objects);
@@ -142,13 +179,7 @@ private:
     bool loadParsed(const std::string& path, const std::string& name);
     static Object* ownerOf(const Component* c) { return c ? c->object_ : nullptr; }
     // Whether a component's per-frame hooks run now: enabled, on a shown object under shown parents.
-    // Spelt out inline (rather than calling Object::shown()) for the hot loops of the frame.
-    static bool hooksRun(const Component* c) {
-        if (!c->enabled_) return false;
-        for (const Object* p = c->object_; p; p = p->parent_)
-            if (!p->shown_) return false;
-        return true;
-    }
+    static bool hooksRun(const Component* c) { return c->enabled_ && c->object_->active_; }
     mutable std::vector<Object*> walkScratch_;  // forEachObject's list, kept to spare an allocation per call
     mutable bool walking_ = false;
 
@@ -184,6 +215,7 @@ private:
     unsigned long layoutVersion_ = 0;
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
+    PhaseTimes phaseTimes_{};
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };

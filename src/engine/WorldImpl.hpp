@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/World.hpp"
@@ -20,11 +19,40 @@ struct World::Impl {
         double due;
     };
 
+    /// The components that override one per-frame hook, in the order added. A removed one leaves a hole
+    /// (null), so removal costs what is removed; the holes are closed once they are half the list.
+    struct HookList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+        void add(Component& c, int which) {
+            c.slots_[which] = static_cast<std::uint32_t>(items.size());
+            items.push_back(&c);
+        }
+        void drop(Component& c, int which) {
+            items[c.slots_[which]] = nullptr;
+            ++holes;
+        }
+        // Only at the start of a frame: the loops walk by index, and a scene load may run inside one.
+        void close(int which) {
+            if (holes < 64 || holes * 2 < items.size()) return;
+            std::size_t n = 0;
+            for (Component* c : items) {
+                if (!c) continue;
+                c->slots_[which] = static_cast<std::uint32_t>(n);
+                items[n++] = c;
+            }
+            items.resize(n);
+            holes = 0;
+        }
+    };
+    enum List { kUpdate, kLateUpdate, kPhysicsStep, kLists };
+    static constexpr std::uint8_t kListHook[kLists] = {detail::kHookUpdate, detail::kHookLateUpdate,
+                                                       detail::kHookPhysicsStep};
+
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned;  // ownership only; order comes from the lists
-    std::vector<Component*> components;       // every component, in the order added: the hook lists
-    std::vector<Component*> unstarted;        // components whose first-frame hook has not run
+    HookList lists[kLists];
+    std::vector<Component*> unstarted;        // components with first-frame or per-frame hooks not started yet
     std::vector<Camera*> cameras;             // in the order added, for mainCamera()
-    std::unordered_set<const Component*> created;  // onCreate has run
     std::vector<Object*> pendingCreation;     // made while building; creation hooks wait for the end of it
     std::vector<Ref<Object>> marked;          // removal asked for, taking effect at the end of the frame
     std::vector<TimedRemoval> timedRemovals;
@@ -53,16 +81,21 @@ struct World::Impl {
         return true;
     }
 
-    /// Drop the components of objects about to be deleted from every list.
+    /// Drop the components of objects about to be deleted (no longer live) from every list; the cost
+    /// follows what is removed, but for the short lists of what has not started and the cameras.
     void forget(const std::vector<Object*>& dying) {
-        std::unordered_set<const Object*> gone(dying.begin(), dying.end());
-        auto dead = [&](const Component* c) { return gone.count(&c->object()) != 0; };
-        std::erase_if(components, dead);
-        std::erase_if(unstarted, dead);
-        std::erase_if(cameras, [&](const Camera* c) { return gone.count(&c->object()) != 0; });
+        bool unstartedToo = false, camerasToo = false;
         for (Object* o : dying)
-            for (auto& c : o->components_) created.erase(c.get());
-        std::erase_if(pendingCreation, [&](const Object* o) { return gone.count(o) != 0; });
+            for (auto& c : o->components_) {
+                for (int k = 0; k < kLists; ++k)
+                    if (c->hooks_ & kListHook[k]) lists[k].drop(*c, k);
+                unstartedToo = unstartedToo || (!c->started_ && c->hooks_);
+                camerasToo = camerasToo || dynamic_cast<const Camera*>(c.get());
+            }
+        auto dead = [](const Component* c) { return !c->object_->live_; };
+        if (unstartedToo) std::erase_if(unstarted, dead);
+        if (camerasToo) std::erase_if(cameras, dead);
+        if (!pendingCreation.empty()) std::erase_if(pendingCreation, [](const Object* o) { return !o->live_; });
     }
 };
 

@@ -19,6 +19,8 @@ public:
 
     /// Close the topmost open panel, or open the fallback.
     void Back();
+    /// Whether any of the panels is open.
+    bool anyOpen() const;
 };
 
 }  // namespace sidearm

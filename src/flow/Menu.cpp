@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/RewardedAds.hpp"
+#include "flow/BackKey.hpp"
 #include "flow/LevelCatalogue.hpp"
 #include "flow/StoredValues.hpp"
 #include "host/Button.hpp"
@@ -84,6 +85,9 @@ void Menu::ButtonsCheck() {
 void Menu::Play() { host().loadScene(kMenuScene); }
 
 void Menu::PlayNext() {
+    // PLAY's keys reach it under an open panel too; the panel on top has the player's attention.
+    if ((CntCanvas && CntCanvas->shownSelf()) || (shopCanvas && shopCanvas->shownSelf())) return;
+    if (auto* back = object().get<BackKey>(); back && back->anyOpen()) return;
     if (btn.empty()) return;
     const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(bwin, 0, static_cast<std::int32_t>(btn.size()) - 1));
     Button* next = btn[at].get();

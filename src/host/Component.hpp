@@ -1,5 +1,7 @@
 #pragma once
 // The base of every behaviour: the hooks the engine calls and the helpers a component uses.
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,11 @@
 namespace sidearm {
 
 class Host;
+
+namespace detail {
+/// The per-frame hooks a kind may override; the World lists a component only for the ones it has.
+enum HookBits : std::uint8_t { kHookStart = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookPhysicsStep = 8, kAllHooks = 15 };
+}  // namespace detail
 
 /// A behaviour on an object. Override the hooks you need; the engine calls them in the frame order.
 class Component {
@@ -45,7 +52,11 @@ public:
     /// Whether the hooks run (a disabled UI element is also not drawn).
     bool enabled() const { return enabled_; }
     /// Enable or disable.
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e) {
+        if (enabled_ == e) return;
+        enabled_ = e;
+        if (physical_) switched();
+    }
 
     /// Start a timed sequence owned by this object; it runs to its first wait at once.
     void startSequence(Sequence s);
@@ -58,12 +69,31 @@ public:
     /// Whether a call with that name is scheduled.
     bool isInvoking(std::string_view name) const;
 
+    /// Which per-frame hooks kind T overrides (an inaccessible override counts as one).
+    template <class T>
+    static constexpr std::uint8_t hooksOf() {
+        using Hook = void (Component::*)();
+        std::uint8_t h = 0;
+        if constexpr (!requires { { &T::onStart } -> std::same_as<Hook>; }) h |= detail::kHookStart;
+        if constexpr (!requires { { &T::onUpdate } -> std::same_as<Hook>; }) h |= detail::kHookUpdate;
+        if constexpr (!requires { { &T::onLateUpdate } -> std::same_as<Hook>; }) h |= detail::kHookLateUpdate;
+        if constexpr (!requires { { &T::onPhysicsStep } -> std::same_as<Hook>; }) h |= detail::kHookPhysicsStep;
+        return h;
+    }
+
 private:
     friend class Object;
     friend class World;
+    friend class ComponentRegistry;
+    friend class PhysicsWorld;
+    void switched();  // tells the physics bridge that a body or collider was switched
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    bool created_ = false;   // onCreate has run
+    bool physical_ = false;  // a body or collider
+    std::uint8_t hooks_ = detail::kAllHooks;  // of an unknown kind: all, to be safe
+    std::uint32_t slots_[3] = {};  // places in the World's update, late-update and physics-step lists
 };
 
 }  // namespace sidearm

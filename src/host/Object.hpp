@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, shown or hidden, a place in the hierarchy, a transform, components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ public:
     /// Own shown flag, whatever the parents say.
     bool shownSelf() const { return shown_; }
     /// Shown and every ancestor shown: only such objects get hooks, draw and collide.
-    bool shown() const;
+    bool shown() const { return active_; }
     /// Show or hide; the first showing of an object that started hidden runs its creation hooks.
     void setShown(bool s);
 
@@ -71,9 +72,7 @@ public:
     }
     /// Add a component of kind T; its creation hook runs at once if the object is live and shown.
     template <class T>
-    T& add() {
-        return static_cast<T&>(addComponent(std::make_unique<T>()));
-    }
+    T& add();
     /// Add a component made elsewhere (the loader, the registry).
     Component& addComponent(std::unique_ptr<Component> c);
     /// Every component, in the order added.
@@ -89,19 +88,39 @@ public:
 private:
     friend class Transform;
     friend class World;
-    Host* host_;
-    std::string name_;
-    std::string tag_;
-    int layer_ = 0;
+    friend class PhysicsWorld;
+    // The fields the frame's loops read come first, to share cache lines.
+    Transform transform_;
+    Object* parent_ = nullptr;
     bool shown_ = true;
+    bool active_ = true;    // shown_ and every ancestor's: kept up to date by setShown and setParent
     bool removing_ = false;
     bool created_ = false;  // creation hooks have run (objects that start hidden wait for their first showing)
     bool live_ = false;     // part of the world (templates being built are not)
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    Transform transform_;
+    std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
+    int layer_ = 0;
+    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
+    Host* host_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Object*> children_;
     Handle handle_{};
+    std::string name_;
+    std::string tag_;
+    // Set active_ for this object and its descendants from the shown flags.
+    void refreshActive();
 };
+
+}  // namespace sidearm
+
+#include "host/Component.hpp"
+
+namespace sidearm {
+
+template <class T>
+T& Object::add() {
+    auto c = std::make_unique<T>();
+    c->hooks_ = T::template hooksOf<T>();
+    return static_cast<T&>(addComponent(std::move(c)));
+}
 
 }  // namespace sidearm

@@ -135,6 +135,8 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
 TEST(MenuScene, SettingsAndTheQuitQuestion) {
     ShippedMenu m;
     EXPECT_TRUE(m.tap("Canvas/SettingsButton"));
+    EXPECT_TRUE(m.tap("Canvas/PlayButton"));  // its Return key reaches it under the panel
+    EXPECT_FALSE(m.world.loadPending()) << "an open panel keeps PLAY from starting a level";
     EXPECT_EQ(m.text("Canvas/SettingsPanel/MusicRow/Value"), "100%");
     EXPECT_TRUE(m.tap("Canvas/SettingsPanel/MusicRow/Down"));
     EXPECT_TRUE(m.tap("Canvas/SettingsPanel/ShakeRow/Toggle"));
@@ -187,7 +189,9 @@ TEST(MenuScene, ALevelButtonNotNamedForItsLevelIsRefusedAtLoad) {
         std::string error;
         const bool ok = loader.checkText(scene(c.names), "m.json", error) != nullptr;
         EXPECT_EQ(ok, c.error == nullptr) << c.names << ": " << error;
-        if (c.error) EXPECT_EQ(error, c.error);
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 

@@ -75,7 +75,9 @@ TEST(Layers, FaultyFilesNameTheFileAndTheKey) {
 }
 
 TEST(Layers, SceneFilesNameLayersAndUnknownNamesAreRefused) {
-    World w(WorldConfig{.contentDir = kLayersDir});
+    WorldConfig config;
+    config.contentDir = kLayersDir;
+    World w(config);
     ASSERT_TRUE(w.loadSceneFile(kLayersDir + "/scenes/Named.json"));
     EXPECT_EQ(w.findByName("Floor")->layer(), 1);
     EXPECT_EQ(w.findByName("Tile")->layer(), 1);  // numbers still work
