@@ -20,9 +20,9 @@ using nlohmann::json;
 
 // 100 platforms of ten objects each: a static body with a box and a drawing, and nine children
 // with drawings, effects and probes whose settings refer across the scene.
-std::string writeScene() {
+std::string writeScene(int platforms = 100) {
     json objects = json::array();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < platforms; ++i) {
         json children = json::array();
         for (int c = 0; c < 9; ++c) {
             json child = {{"name", "Piece " + std::to_string(c)}, {"position", {c * 0.5, 1, 0}}};
@@ -34,7 +34,7 @@ std::string writeScene() {
                 child["components"] = {{"Probe",
                                         {{"count", i * 10 + c},
                                          {"label", "part"},
-                                         {"other", "Platform " + std::to_string((i + 1) % 100) + "/Piece 0"},
+                                         {"other", "Platform " + std::to_string((i + 1) % platforms) + "/Piece 0"},
                                          {"list", {1, 2, 3}},
                                          {"tunes", {{{"volume", 0.5}, {"clip", "Music"}}}}}}};
             children.push_back(std::move(child));
@@ -48,7 +48,9 @@ std::string writeScene() {
                              {"Sprite", {{"size", {4, 1}}, {"color", "#5b4a3a"}}}}},
                            {"children", std::move(children)}});
     }
-    std::string path = (std::filesystem::temp_directory_path() / "sidearm_bench_load.json").string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("sidearm_bench_load" + (platforms == 100 ? std::string() : std::to_string(platforms)) + ".json"))
+                           .string();
     std::ofstream(path) << json{{"gravity", {0, -30}}, {"objects", std::move(objects)}}.dump();
     return path;
 }
@@ -83,5 +85,22 @@ void BM_CheckScene1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckScene1000)->Unit(benchmark::kMillisecond);
+
+// The same scene at 1,000, 10,000 and 100,000 objects: loading grows in proportion (target: 100,000 in at
+// most 12 times the time of 10,000).
+void BM_LoadSceneOf(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    sidearm::World world{sidearm::test::gameConfig()};
+    sidearm::probes::registerProbes(world.registry());
+    const std::string path = writeScene(objects / 10);
+    for (auto _ : state) {
+        bool ok = world.loadSceneFile(path);
+        benchmark::DoNotOptimize(ok);
+        if (!ok || world.roots().size() != static_cast<std::size_t>(objects / 10)) state.SkipWithError("the scene did not load");
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadSceneOf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -151,7 +151,7 @@ EngineRun runEngine(int n) {
         Physics& ph = w.physics();
         Object& ground = w.createObject("Ground");
         ground.setLayer(ph.layerNamed("Ground"));
-        ground.add<Body>().type = "static";
+        ground.add<Body>().type = BodyType::Static;
         for (int i = 0; i < kGroundPieces; ++i) {
             Object& piece = w.createObject("Piece", &ground);
             piece.setLayer(ph.layerNamed("Ground"));

@@ -8,6 +8,8 @@
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldImpl.hpp"
+#include "host/Expect.hpp"
+#include "host/Physics.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -62,9 +64,16 @@ std::string World::profileReport() const {
 }
 
 void World::frame(float realDt) {
+    SIDEARM_EXPECT(!inFrame_, "World::frame was called from inside a frame");
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     // A hand-built scene whose creation hooks were not run yet gets them now, not never.
     if (building_) runPendingCreation();
 
+    lap_ = std::chrono::steady_clock::now();
     for (int k = 0; k < Impl::kLists; ++k) impl_->lists[k].close(k);
 
     // 1. Time.
@@ -75,7 +84,6 @@ void World::frame(float realDt) {
 
     // 2. Calls handed over by other threads; those posted meanwhile wait for the next frame.
     {
-        PhaseTimer timer(*this, Phase::Posted);
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard lock(postedMutex_);
@@ -84,10 +92,10 @@ void World::frame(float realDt) {
         for (auto& c : calls)
             if (c) c();
     }
+    lap(Phase::Posted);
 
     // 3. First-frame hooks, also of components made by other first-frame hooks.
     {
-        PhaseTimer timer(*this, Phase::Start);
         auto& list = impl_->unstarted;
         bool waiting = false;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -104,22 +112,21 @@ void World::frame(float realDt) {
         if (waiting) std::erase_if(list, [](const Component* c) { return c->started_; });
         else list.clear();
     }
+    lap(Phase::Start);
 
     // 4. Physics at its fixed step; none while time stands still.
     if (timeScale_ > 0 && delta_ > 0) {
         physicsClock_ += delta_;
-        while (physicsClock_ + kStepSlack >= kFixedStep) {
-            physicsClock_ -= kFixedStep;
+        while (physicsClock_ + kStepSlack >= Physics::kStep) {
+            physicsClock_ -= Physics::kStep;
             inPhysics_ = true;
-            {
-                PhaseTimer timer(*this, Phase::PhysicsHooks);
-                auto& list = impl_->lists[Impl::kPhysicsStep].items;
-                for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-                    Component* c = list[i];
-                    if (c && c->started_ && hooksRun(c)) c->onPhysicsStep();
-                }
+            auto& list = impl_->lists[Impl::kPhysicsStep].items;
+            for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+                Component* c = list[i];
+                if (c && c->started_ && hooksRun(c)) c->onPhysicsStep();
             }
-            physics_->step(kFixedStep);
+            lap(Phase::PhysicsHooks);
+            physics_->step(Physics::kStep);  // laps its own phases
             inPhysics_ = false;
         }
         if (physicsClock_ < 0) physicsClock_ = 0;
@@ -127,61 +134,57 @@ void World::frame(float realDt) {
 
     // 5. Updates. Components added during the loop have not started and are skipped.
     {
-        PhaseTimer timer(*this, Phase::Update);
         auto& list = impl_->lists[Impl::kUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
             if (c && c->started_ && hooksRun(c)) c->onUpdate();
         }
     }
+    lap(Phase::Update);
 
     // 6. Sequences and scheduled calls.
-    {
-        PhaseTimer timer(*this, Phase::Sequences);
-        scheduler_->run(gameTime_, frames_, delta_ > 0);
-    }
+    scheduler_->run(gameTime_, frames_, delta_ > 0);
+    lap(Phase::Sequences);
 
     // 7. After-updates hooks.
     {
-        PhaseTimer timer(*this, Phase::LateUpdate);
         auto& list = impl_->lists[Impl::kLateUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
             if (c && c->started_ && hooksRun(c)) c->onLateUpdate();
         }
     }
+    lap(Phase::LateUpdate);
 
     // 8. Draw.
     if (drawer_) {
-        PhaseTimer timer(*this, Phase::Draw);
         drawer_(*this);
+        lap(Phase::Draw);
     }
 
     // 9. End of frame: timed removals that came due join the marked ones, then removal, then a scene load.
     {
-        PhaseTimer timer(*this, Phase::Removal);
         auto& timed = impl_->timedRemovals;
-        if (!timed.empty()) {
-            std::vector<Impl::TimedRemoval> keep;
-            for (auto& t : timed) {
-                Object* o = t.object.get();
-                if (!o) continue;
-                if (t.due <= gameTime_ + Scheduler::kEpsilon) impl_->markRemoving(*o);
-                else keep.push_back(t);
-            }
-            timed.swap(keep);
-        }
+        // In place, in order: markRemoving adds nothing to this list.
+        std::erase_if(timed, [this](Impl::TimedRemoval& t) {
+            Object* o = t.object.get();
+            if (!o) return true;
+            if (t.due > gameTime_ + Scheduler::kEpsilon) return false;
+            impl_->markRemoving(*o);
+            return true;
+        });
         flushRemovals();
     }
+    lap(Phase::Removal);
     if (!pendingScene_.empty()) {  // timed as a scene load by loadParsed
         std::string name;
         name.swap(pendingScene_);
         loadSceneNow(name);
     }
-    PhaseTimer timer(*this, Phase::EndOfFrame);
     store_->commit();
     if (endOfFrame_) endOfFrame_(*this);
     input_->endFrame();
+    lap(Phase::EndOfFrame);
 }
 
 }  // namespace sidearm

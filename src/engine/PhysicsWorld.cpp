@@ -882,23 +882,17 @@ void PhysicsWorld::reset() {
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
     using Phase = World::Phase;
-    {
-        World::PhaseTimer timer(m.world, Phase::PhysicsSync);
-        m.syncAll();
-        m.buildNew();
-        m.ensureMass();
-    }
+    m.syncAll();
+    m.buildNew();
+    m.ensureMass();
+    m.world.lap(Phase::PhysicsSync);
     m.begins.clear();  // begins outside a step (none are expected) are not reported
-    {
-        World::PhaseTimer timer(m.world, Phase::PhysicsStep);
-        m.b2->Step(dt, kVelocityIterations, kPositionIterations);
-    }
-    {
-        World::PhaseTimer timer(m.world, Phase::WriteBack);
-        m.writeBack();
-    }
-    World::PhaseTimer timer(m.world, Phase::Contacts);
+    m.b2->Step(dt, kVelocityIterations, kPositionIterations);
+    m.world.lap(Phase::PhysicsStep);
+    m.writeBack();
+    m.world.lap(Phase::WriteBack);
     m.deliver();
+    m.world.lap(Phase::Contacts);
 }
 
 void PhysicsWorld::componentAdded(Object& o) { impl_->queue(o); }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/CollisionMatrix.hpp"
 #include "engine/ComponentRegistry.hpp"
@@ -491,17 +492,33 @@ private:
         }
         int found = -1;
         for (std::string_view part : splitPath(path)) {
-            found = -1;
-            for (int c : *list)
-                if (out_.nodes[static_cast<std::size_t>(c)].name == part) {
-                    found = c;
-                    break;
-                }
+            found = firstNamed(*list, part);
             if (found < 0) return -1;
             list = &out_.nodes[static_cast<std::size_t>(found)].children;
         }
         return found;
     }
+
+    // The first object of a name in a list of siblings. Long lists get an index on first use, so a scene
+    // whose objects all refer to each other checks in linear time.
+    int firstNamed(const std::vector<int>& list, std::string_view name) const {
+        if (list.size() < 16) {
+            for (int c : list)
+                if (out_.nodes[static_cast<std::size_t>(c)].name == name) return c;
+            return -1;
+        }
+        auto [it, fresh] = names_.try_emplace(&list);
+        if (fresh)
+            for (int c : list) it->second.try_emplace(out_.nodes[static_cast<std::size_t>(c)].name, c);
+        auto f = it->second.find(name);
+        return f == it->second.end() ? -1 : f->second;
+    }
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<const std::vector<int>*, std::unordered_map<std::string, int, NameHash, std::equal_to<>>>
+        names_;  // filled in pass two, when the lists no longer change
 
     bool carries(int n, std::string_view kind) const {
         for (auto& c : out_.nodes[static_cast<std::size_t>(n)].components)

@@ -115,9 +115,6 @@ public:
     SceneLoader& loader() { return *loader_; }
     const std::string& contentDir() const { return config_.contentDir; }
 
-    /// Physics step, seconds.
-    static constexpr float kFixedStep = 0.02f;
-
     /// The parts of a frame the World times (docs/frame-loop.md): the frame loop's steps, and inside
     /// physics the bridge's sync, the Box2D step, the write-back and the contact reports.
     enum class Phase : std::uint8_t {
@@ -137,11 +134,24 @@ public:
     /// Add time to a phase (the physics bridge times its own parts).
     void addPhaseTime(Phase p, double seconds) { phaseTimes_[static_cast<std::size_t>(p)] += seconds; }
 
-    /// Times the scope it lives in into one phase.
+    /// End the current phase of the frame: the time since the last lap goes to p. One clock reading a
+    /// phase, so the timers stay cheap enough to leave on.
+    void lap(Phase p) {
+        auto now = std::chrono::steady_clock::now();
+        addPhaseTime(p, std::chrono::duration<double>(now - lap_).count());
+        lap_ = now;
+    }
+
+    /// Times the scope it lives in into one phase, outside the laps (scene loads, which may run inside
+    /// another phase).
     class PhaseTimer {
     public:
         PhaseTimer(World& w, Phase p) : w_(w), p_(p), start_(std::chrono::steady_clock::now()) {}
-        ~PhaseTimer() { w_.addPhaseTime(p_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count()); }
+        ~PhaseTimer() {
+            auto now = std::chrono::steady_clock::now();
+            w_.addPhaseTime(p_, std::chrono::duration<double>(now - start_).count());
+            w_.lap_ += now - start_;  // the phase it ran inside does not count it
+        }
         PhaseTimer(const PhaseTimer&) = delete;
         PhaseTimer& operator=(const PhaseTimer&) = delete;
 
@@ -210,12 +220,14 @@ private:
     float timeScale_ = 1;
     float delta_ = 0;
     bool inPhysics_ = false;
+    bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
     unsigned long layoutVersion_ = 0;
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};
+    std::chrono::steady_clock::time_point lap_{};
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };
