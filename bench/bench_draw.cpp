@@ -69,8 +69,10 @@ void drawFrames(benchmark::State& state, SDL_Renderer* r, bool empty) {
         state.PauseTiming();
         world.frame(1.0f / 60);
         state.ResumeTiming();
-        if (empty) list.clear(Color{0, 0, 0, 1});
-        else walk.walk(world, {kW, kH}, list);
+        if (empty)
+            list.clear(Color{0, 0, 0, 1});
+        else
+            walk.walk(world, {kW, kH}, list);
         painter.paint(list);
         SDL_RenderFlush(r);
     }

@@ -45,8 +45,8 @@ struct LevelRun {
         world->loadSceneNow(scene);
         mapper = std::make_unique<InputMapper>(*world);
         std::string error;
-        script = ScriptedInput::load(std::string(SIDEARM_FIXTURES_DIR) + "/levels/" + scene + "-input.json",
-                                     world->registry(), error);
+        script =
+            ScriptedInput::load(std::string(SIDEARM_FIXTURES_DIR) + "/levels/" + scene + "-input.json", world->registry(), error);
     }
     bool over() const { return world->store().read(kWinKey) != 0 || clock > 40; }
     void frame() {
@@ -74,6 +74,13 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["objects"] = frames ? static_cast<double>(objects) / static_cast<double>(frames) : 0;
     state.counters["wins"] = static_cast<double>(wins);  // the replays reached the finish
 }
-BENCHMARK(BM_LevelFrame)->Arg(18)->Arg(19)->Arg(20)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(18)
+    ->Arg(19)
+    ->Arg(20)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -29,9 +29,9 @@ namespace {
 using namespace sidearm;
 
 constexpr int kSoldiers = 200;
-constexpr float kSpacing = 1.5f;           // a row with room between soldiers
-constexpr float kFireTime = 0.5f;          // the soldiers' cadence
-constexpr float kShotLife = 0.12f;         // an enemy shot's lifetime
+constexpr float kSpacing = 1.5f;    // a row with room between soldiers
+constexpr float kFireTime = 0.5f;   // the soldiers' cadence
+constexpr float kShotLife = 0.12f;  // an enemy shot's lifetime
 constexpr float kShotSpeed = 150;
 constexpr Vec2 kSoldierSize{0.8f, 1.8f};
 constexpr float kShotRadius = 0.12f;

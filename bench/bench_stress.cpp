@@ -51,7 +51,9 @@ constexpr float kBulletSpeed = 150, kBulletRadius = 0.1f, kBulletLife = 0.12f;
 constexpr float kEnemiesFrom = 10, kEnemiesTo = 790;
 constexpr float kStandY = 1.5f;  // a 2-high box on ground whose top is at 0.5
 
-float enemyX(int i, int n) { return n == 1 ? kEnemiesFrom : kEnemiesFrom + (kEnemiesTo - kEnemiesFrom) * static_cast<float>(i) / static_cast<float>(n - 1); }
+float enemyX(int i, int n) {
+    return n == 1 ? kEnemiesFrom : kEnemiesFrom + (kEnemiesTo - kEnemiesFrom) * static_cast<float>(i) / static_cast<float>(n - 1);
+}
 
 struct Counts {
     long sensorBegins = 0, collisionBegins = 0, persisting = 0, fired = 0;
@@ -253,8 +255,8 @@ BareRun runBare(int n) {
         pd.position.Set(5, kStandY);
         b2Body* player = world.CreateBody(&pd);
         {
-            b2Vec2 v[6] = {{-0.5f + kChamfer, -1}, {0.5f - kChamfer, -1}, {0.5f, -1 + kChamfer},
-                           {0.5f, 1},           {-0.5f, 1},          {-0.5f, -1 + kChamfer}};
+            b2Vec2 v[6] = {{-0.5f + kChamfer, -1}, {0.5f - kChamfer, -1}, {0.5f, -1 + kChamfer}, {0.5f, 1}, {-0.5f, 1},
+                           {-0.5f, -1 + kChamfer}};
             b2PolygonShape shape;
             shape.Set(v, 6);
             b2FixtureDef fd;
@@ -383,20 +385,18 @@ void BM_Stress(benchmark::State& state) {
     state.counters["collision_begins"] = static_cast<double>(e.counts.collisionBegins);
     state.counters["persisting"] = static_cast<double>(e.counts.persisting);
     state.counters["fired"] = static_cast<double>(e.counts.fired);
-    const double agree = std::min({agreement(e.counts.sensorBegins, b.counts.sensorBegins),
-                                   agreement(e.counts.collisionBegins, b.counts.collisionBegins),
-                                   agreement(e.counts.persisting, b.counts.persisting),
-                                   agreement(e.counts.fired, b.counts.fired)});
+    const double agree = std::min(
+        {agreement(e.counts.sensorBegins, b.counts.sensorBegins), agreement(e.counts.collisionBegins, b.counts.collisionBegins),
+         agreement(e.counts.persisting, b.counts.persisting), agreement(e.counts.fired, b.counts.fired)});
     state.counters["counts_agree"] = agree;
     for (std::size_t i = 0; i < phases.size(); ++i)
         state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * perFrame;
     if (agree < 0.99)
         state.SkipWithError(("the forms disagree: sensor " + std::to_string(e.counts.sensorBegins) + "/" +
-                             std::to_string(b.counts.sensorBegins) + ", collision " +
-                             std::to_string(e.counts.collisionBegins) + "/" + std::to_string(b.counts.collisionBegins) +
-                             ", persisting " + std::to_string(e.counts.persisting) + "/" +
-                             std::to_string(b.counts.persisting) + ", fired " + std::to_string(e.counts.fired) + "/" +
-                             std::to_string(b.counts.fired))
+                             std::to_string(b.counts.sensorBegins) + ", collision " + std::to_string(e.counts.collisionBegins) +
+                             "/" + std::to_string(b.counts.collisionBegins) + ", persisting " +
+                             std::to_string(e.counts.persisting) + "/" + std::to_string(b.counts.persisting) + ", fired " +
+                             std::to_string(e.counts.fired) + "/" + std::to_string(b.counts.fired))
                                 .c_str());
 }
 BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A loader per input: templates are cached for its life.
     SceneLoader loader(*registry, content.dir());
     std::string error;
-    auto parsed = loader.checkText(
-        R"({"objects": [{"template": "Fuzz"}, {"template": "Fuzz", "name": "Second", "position": [1, 2, 0]}]})",
-        "scene.json", error);
+    auto parsed =
+        loader.checkText(R"({"objects": [{"template": "Fuzz"}, {"template": "Fuzz", "name": "Second", "position": [1, 2, 0]}]})",
+                         "scene.json", error);
     if (!parsed && error.empty()) __builtin_trap();
     (void)loader.templateExists("Fuzz");
     return 0;

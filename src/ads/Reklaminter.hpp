@@ -15,9 +15,9 @@ public:
     static void fields(Fields<Reklaminter>& f);
 
     // Fields in declaration order.
-    AdHandle interstitialAd = 0;                    // run time: the interstitial ready to be shown
+    AdHandle interstitialAd = 0;                     // run time: the interstitial ready to be shown
     std::string _adUnitId = "sidearm-interstitial";  // setting: the interstitial unit
-    std::int32_t RemoveAds = 0;                     // run time: copy of "RemoveAds", refreshed before every show
+    std::int32_t RemoveAds = 0;                      // run time: copy of "RemoveAds", refreshed before every show
 
     /// Release the held interstitial with the scene.
     void onRemove() override;

@@ -16,9 +16,9 @@ public:
     static void fields(Fields<RewardedAds>& f);
 
     // Fields in declaration order.
-    AdHandle _rewardedAd = 0;               // run time: the advert ready to be shown
+    AdHandle _rewardedAd = 0;                   // run time: the advert ready to be shown
     std::string adUnitId = "sidearm-rewarded";  // setting: the rewarded unit
-    std::int32_t cointp = 0;                // run time: the balance read when an advert was last requested
+    std::int32_t cointp = 0;                    // run time: the balance read when an advert was last requested
 
     void onStart() override;
     void onRemove() override;

@@ -36,8 +36,7 @@ constexpr int kScreenshotWidth = 1280, kScreenshotHeight = 720;
 
 // The scene is loaded and the platform runs its frames; the World is the caller's.
 int playIn(World& world, const Options& options) {
-    const bool loaded = options.sceneFile.empty() ? world.loadSceneNow(options.scene)
-                                                  : world.loadSceneFile(options.sceneFile);
+    const bool loaded = options.sceneFile.empty() ? world.loadSceneNow(options.scene) : world.loadSceneFile(options.sceneFile);
     if (!loaded) return kExitContent;  // the World has logged why
 
     RunOptions run;
@@ -92,8 +91,8 @@ bool inside(const std::string& path, const std::string& folder) {
 std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir) {
     const std::vector<std::pair<const char*, const std::string*>> outputs = {
         {"--dump", &options.dumpFile}, {"--record", &options.recordFile}, {"--screenshot", &options.screenshotFile}};
-    const std::vector<std::pair<const char*, const std::string*>> inputs = {
-        {"--input", &options.inputFile}, {"--scene-file", &options.sceneFile}};
+    const std::vector<std::pair<const char*, const std::string*>> inputs = {{"--input", &options.inputFile},
+                                                                            {"--scene-file", &options.sceneFile}};
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& [option, path] = outputs[i];
         if (path->empty()) continue;

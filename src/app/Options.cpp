@@ -45,7 +45,8 @@ ParsedCommandLine fault(const std::string& what) {
 std::string usageLine() {
     return "usage: sidearm [--headless] [--scene NAME | --scene-file PATH] [--frames N | --seconds S] "
            "[--frame-time DT] [--seed N] [--data-dir DIR] [--dump FILE] [--screenshot FILE] [--input FILE] [--record FILE] "
-           "[--content DIR] [--mute] [--fullscreen | --window] [--geometry WxH] [--show-fps] [--profile] [--ad-delay S] [--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
+           "[--content DIR] [--mute] [--fullscreen | --window] [--geometry WxH] [--show-fps] [--profile] [--ad-delay S] "
+           "[--ad-show S] [--ad-fail-load] [--ad-fail-show] [-h | --help] [-v | --version]";
 }
 
 std::string helpText() {
@@ -136,8 +137,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             windowGiven = true;
         } else if (name == "--profile") {
             if (!flag(o.profile)) return fault(name + " takes no value");
-        } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" ||
-                   name == "--input" || name == "--record" || name == "--screenshot" || name == "--content") {
+        } else if (name == "--scene" || name == "--scene-file" || name == "--data-dir" || name == "--dump" || name == "--input" ||
+                   name == "--record" || name == "--screenshot" || name == "--content") {
             auto v = value();
             if (!v || v->empty()) return fault(name + " needs a value");
             if (name == "--scene") {
@@ -167,8 +168,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!v) return fault(name + " needs a value");
             auto n = number<long>(*v);
             if (!n || *n < 0 || *n > kMaxRunFrames)
-                return fault(name + " needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) +
-                             " (got \"" + shown(*v) + "\")");
+                return fault(name + " needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) + " (got \"" +
+                             shown(*v) + "\")");
             o.frames = *n;
             framesGiven = true;
         } else if (name == "--seconds") {

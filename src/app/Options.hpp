@@ -11,38 +11,38 @@ enum ExitCode : int { kExitDone = 0, kExitUsage = 2, kExitContent = 3 };
 
 /// What a run is asked to do.
 struct Options {
-    bool headless = false;         ///< no window; fixed frame time
-    std::string scene = "b1";      ///< scene of the list to start in (the test level until the menu exists)
-    std::string sceneFile;         ///< a scene file outside the list; overrides scene
-    long frames = -1;              ///< frames to run, -1 when not given
-    double seconds = -1;           ///< seconds of unscaled frame time to run, -1 when not given
-    float frameTime = 1.0f / 60;   ///< headless frame time
-    std::uint64_t seed = 1;        ///< random seed
-    std::string dataDir;           ///< folder of the progress store; empty: the per-user data folder
-    std::string contentDir;        ///< folder of scenes/ and templates/; empty: the one beside the program
-    std::string dumpFile;          ///< write the world's state as JSON here at exit
-    std::string inputFile;         ///< scripted input (JSON)
-    std::string recordFile;        ///< write the played input here at exit
-    std::string screenshotFile;    ///< save a PNG picture of the last frame here at exit
-    float adDelay = 0.5f;          ///< seconds before the simulated adverts load
-    float adShow = 2.0f;           ///< seconds a simulated advert runs
-    bool adFailLoad = false;       ///< every simulated advert fails to load
-    bool adFailShow = false;       ///< every simulated advert fails to show
-    bool mute = false;             ///< no sound at all: no audio device is opened
-    bool showFps = false;          ///< frame rate and frame time: an overlay in the window, a line at exit headless
-    bool fullscreen = false;       ///< the window fills the screen (--window takes it back)
-    int width = 0, height = 0;     ///< the window's size (--geometry WxH); 0: the default
-    bool profile = false;          ///< print the time spent in each phase of the frame at exit
-    bool help = false;             ///< print the help and stop
-    bool version = false;          ///< print the version and stop
+    bool headless = false;        ///< no window; fixed frame time
+    std::string scene = "b1";     ///< scene of the list to start in (the test level until the menu exists)
+    std::string sceneFile;        ///< a scene file outside the list; overrides scene
+    long frames = -1;             ///< frames to run, -1 when not given
+    double seconds = -1;          ///< seconds of unscaled frame time to run, -1 when not given
+    float frameTime = 1.0f / 60;  ///< headless frame time
+    std::uint64_t seed = 1;       ///< random seed
+    std::string dataDir;          ///< folder of the progress store; empty: the per-user data folder
+    std::string contentDir;       ///< folder of scenes/ and templates/; empty: the one beside the program
+    std::string dumpFile;         ///< write the world's state as JSON here at exit
+    std::string inputFile;        ///< scripted input (JSON)
+    std::string recordFile;       ///< write the played input here at exit
+    std::string screenshotFile;   ///< save a PNG picture of the last frame here at exit
+    float adDelay = 0.5f;         ///< seconds before the simulated adverts load
+    float adShow = 2.0f;          ///< seconds a simulated advert runs
+    bool adFailLoad = false;      ///< every simulated advert fails to load
+    bool adFailShow = false;      ///< every simulated advert fails to show
+    bool mute = false;            ///< no sound at all: no audio device is opened
+    bool showFps = false;         ///< frame rate and frame time: an overlay in the window, a line at exit headless
+    bool fullscreen = false;      ///< the window fills the screen (--window takes it back)
+    int width = 0, height = 0;    ///< the window's size (--geometry WxH); 0: the default
+    bool profile = false;         ///< print the time spent in each phase of the frame at exit
+    bool help = false;            ///< print the help and stop
+    bool version = false;         ///< print the version and stop
 };
 
 /// The outcome of parsing: options to run with, or an exit code and the text to print.
 struct ParsedCommandLine {
     Options options;
-    bool run = true;       ///< false: print message and exit with exitCode
-    int exitCode = 0;      ///< kExitDone for --help and --version, kExitUsage for bad usage
-    std::string message;   ///< help or version (stdout), or the fault with the usage line (stderr)
+    bool run = true;      ///< false: print message and exit with exitCode
+    int exitCode = 0;     ///< kExitDone for --help and --version, kExitUsage for bad usage
+    std::string message;  ///< help or version (stdout), or the fault with the usage line (stderr)
 };
 
 /// Headless runs last this long when neither --frames nor --seconds is given.

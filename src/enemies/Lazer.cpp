@@ -10,10 +10,7 @@ constexpr float kOnPhase = 0.6f;
 }
 
 void Lazer::fields(Fields<Lazer>& f) {
-    f.runtime("cld", &Lazer::cld)
-        .setting("timer", &Lazer::timer)
-        .runtime("cldbool", &Lazer::cldbool)
-        .setting("ps", &Lazer::ps);
+    f.runtime("cld", &Lazer::cld).setting("timer", &Lazer::timer).runtime("cldbool", &Lazer::cldbool).setting("ps", &Lazer::ps);
 }
 
 void Lazer::onStart() {

@@ -13,8 +13,8 @@ public:
     static constexpr const char* kName = "Mayin";
     static void fields(Fields<Mayin>& f);
 
-    Ref<Object> ps;           ///< the explosion, a hidden part of the mine until it goes off
-    Ref<CircleCollider> cl;   ///< the blast circle, a trigger that starts disabled
+    Ref<Object> ps;          ///< the explosion, a hidden part of the mine until it goes off
+    Ref<CircleCollider> cl;  ///< the blast circle, a trigger that starts disabled
 
     /// An object tagged "Enemy" sets the mine off.
     void onCollisionEnter(Object& other) override;

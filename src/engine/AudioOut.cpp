@@ -11,8 +11,7 @@ int RecordingAudio::play(const std::string& clip, float volume, float pitch, boo
 }
 
 void RecordingAudio::stop(int voice) {
-    if (voice < 0 || static_cast<std::size_t>(voice) >= playing_.size() || !playing_[static_cast<std::size_t>(voice)])
-        return;
+    if (voice < 0 || static_cast<std::size_t>(voice) >= playing_.size() || !playing_[static_cast<std::size_t>(voice)]) return;
     playing_[static_cast<std::size_t>(voice)] = false;
     const Event* started = nullptr;
     for (const auto& e : events_)

@@ -157,8 +157,9 @@ UIRect::Box UIRect::box() const {
     if (world) {
         // Hung on its object: the pivot goes where the object is, offset in UI units.
         const Vec3 at = transform().position();
-        return {{at.x + position.x * inherited.x - pivot.x * scaledSize.x, at.y + position.y * inherited.y - pivot.y * scaledSize.y},
-                scaledSize};
+        return {
+            {at.x + position.x * inherited.x - pivot.x * scaledSize.x, at.y + position.y * inherited.y - pivot.y * scaledSize.y},
+            scaledSize};
     }
     if (stretch) return parent;
     Vec2 at{parent.min.x + anchor.x * parent.size.x + position.x * inherited.x,
@@ -242,9 +243,7 @@ void SceneEvents::onStart() {
         runBindings("scene events", *this, calls);
 }
 
-void SceneSwitch::fields(Fields<SceneSwitch>& f) {
-    f.setting("scene", &SceneSwitch::scene).op("Load", &SceneSwitch::Load);
-}
+void SceneSwitch::fields(Fields<SceneSwitch>& f) { f.setting("scene", &SceneSwitch::scene).op("Load", &SceneSwitch::Load); }
 
 void SceneSwitch::Load() { host().loadScene(scene); }  // the World checks the name against the list
 

@@ -1,8 +1,8 @@
 // Component helpers that reach the World's scheduler.
+#include "host/Component.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
-#include "host/Component.hpp"
 
 namespace sidearm {
 

@@ -27,7 +27,8 @@ public:
     /// Register T under T::kName with the fields T::fields declares.
     template <class T>
     void add() {
-        ComponentInfo info{T::kName, typeid(T),
+        ComponentInfo info{T::kName,
+                           typeid(T),
                            []() -> std::unique_ptr<Component> {
                                auto c = std::make_unique<T>();
                                c->hooks_ = Component::hooksOf<T>();

@@ -46,8 +46,8 @@ std::string World::profileReport() const {
         if (static_cast<Phase>(i) != Phase::SceneLoad) frameTotal += phaseTimes_[i];
     const double frames = frames_ > 0 ? static_cast<double>(frames_) : 1;
     char line[160];
-    std::snprintf(line, sizeof line, "profile: %ld frames, %.3f ms in frames (%.2f us a frame)\n", frames_,
-                  frameTotal * 1e3, frameTotal * 1e6 / frames);
+    std::snprintf(line, sizeof line, "profile: %ld frames, %.3f ms in frames (%.2f us a frame)\n", frames_, frameTotal * 1e3,
+                  frameTotal * 1e6 / frames);
     std::string out = line;
     for (std::size_t i = 0; i < phaseTimes_.size(); ++i) {
         const auto p = static_cast<Phase>(i);
@@ -109,8 +109,10 @@ void World::frame(float realDt) {
             c->started_ = true;
             c->onStart();
         }
-        if (waiting) std::erase_if(list, [](const Component* c) { return c->started_; });
-        else list.clear();
+        if (waiting)
+            std::erase_if(list, [](const Component* c) { return c->started_; });
+        else
+            list.clear();
     }
     lap(Phase::Start);
 

@@ -20,9 +20,7 @@ public:
     /// The object is gone: every handle to the slot goes dead and the slot is free again.
     void release(Handle h);
     /// Whether h is the slot's current generation.
-    bool alive(Handle h) const {
-        return h.slot != 0 && h.slot < gens_.size() && gens_[h.slot] == h.gen;
-    }
+    bool alive(Handle h) const { return h.slot != 0 && h.slot < gens_.size() && gens_[h.slot] == h.gen; }
 
 private:
     HandleTable() : gens_(1, 0) {}  // slot 0 is never handed out

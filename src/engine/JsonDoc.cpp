@@ -133,7 +133,6 @@ struct JsonDoc::Builder final {
     bool tooMany = false;
 };
 
-
 bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxValues) {
     pool_.clear();
     root_ = {};
@@ -164,7 +163,8 @@ bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxVa
             if (auto c = what.find("] "); c != std::string::npos) what = what.substr(c + 2);
             std::size_t at = std::min(b.position, text.size());
             std::size_t start = at == 0 ? 0 : at - 1;
-            std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+            std::size_t line =
+                1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
             std::size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
             std::size_t column = nl == std::string_view::npos ? start + 1 : start - nl;
             where = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";

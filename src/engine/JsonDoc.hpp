@@ -71,9 +71,7 @@ public:
     /// The top value.
     const Node& root() const { return root_; }
     /// The elements of an array or the members of an object, in file order.
-    std::span<const Node> items(const Node& n) const {
-        return {pool_.data() + n.first, n.count};
-    }
+    std::span<const Node> items(const Node& n) const { return {pool_.data() + n.first, n.count}; }
     /// The first member with that key, or null.
     const Node* find(const Node& object, std::string_view key) const;
     /// A key that appears twice among an object's members, or null.

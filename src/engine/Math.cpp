@@ -20,8 +20,7 @@ float wrapDegrees(double a) {
 Quat axisAngle(double ax, double ay, double az, double degrees) {
     double h = degrees * kDeg / 2;
     double s = std::sin(h);
-    return {static_cast<float>(ax * s), static_cast<float>(ay * s), static_cast<float>(az * s),
-            static_cast<float>(std::cos(h))};
+    return {static_cast<float>(ax * s), static_cast<float>(ay * s), static_cast<float>(az * s), static_cast<float>(std::cos(h))};
 }
 }  // namespace
 
@@ -31,15 +30,14 @@ Quat Quat::fromEuler(Vec3 d) {
 }
 
 Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
 Vec3 Quat::rotate(Vec3 v) const {
     // v' = v + w t + q x t with t = 2 (q x v).
     Vec3 t{2 * (y * v.z - z * v.y), 2 * (z * v.x - x * v.z), 2 * (x * v.y - y * v.x)};
-    return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z),
-            v.z + w * t.z + (x * t.y - y * t.x)};
+    return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z), v.z + w * t.z + (x * t.y - y * t.x)};
 }
 
 Vec3 Quat::euler() const {

@@ -5,8 +5,8 @@
 #include "engine/HandleTable.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/World.hpp"
-#include "host/Expect.hpp"
 #include "host/Component.hpp"
+#include "host/Expect.hpp"
 #include "host/Object.hpp"
 #include "host/Transform.hpp"
 
@@ -53,8 +53,10 @@ void Object::setShown(bool s) {
     bool was = active_;
     refreshActive();
     if (!live_) return;
-    if (s) worldOf(*host_).objectShown(*this);
-    else if (was) worldOf(*host_).objectHidden(*this);
+    if (s)
+        worldOf(*host_).objectShown(*this);
+    else if (was)
+        worldOf(*host_).objectHidden(*this);
 }
 
 Object* Object::findChild(std::string_view name) const {

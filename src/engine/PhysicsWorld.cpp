@@ -67,8 +67,7 @@ ShapeParams paramsOf(const Collider& c) {
 // Compared in place, so an unchanged polygon costs no copy of its corners.
 bool sameParams(const Collider& c, const ShapeParams& p) {
     ColliderShape s = c.shape();
-    if (s.kind != p.kind || c.offset != p.offset || c.trigger != p.trigger || c.friction != p.friction ||
-        c.density != p.density)
+    if (s.kind != p.kind || c.offset != p.offset || c.trigger != p.trigger || c.friction != p.friction || c.density != p.density)
         return false;
     switch (s.kind) {
         case ColliderShape::Kind::Box: return s.size == p.size;
@@ -119,9 +118,9 @@ struct PhysicsWorld::Impl {
         unsigned long seen = 0;
         // The object's world placement as the body last saw it, and the transform version of that moment.
         Vec2 lastPos{};
-        float lastAngle = 0;   // degrees, the Euler z
-        Quat lastRot{};        // the world rotation lastAngle was read from: unchanged, it need not be read again
-        float bodyAngle = 0;   // radians, the body's angle after the last write back
+        float lastAngle = 0;  // degrees, the Euler z
+        Quat lastRot{};       // the world rotation lastAngle was read from: unchanged, it need not be read again
+        float bodyAngle = 0;  // radians, the body's angle after the last write back
         Vec2 bodyPos{};
         unsigned version = 0;
         // Body settings as last applied.
@@ -172,8 +171,8 @@ struct PhysicsWorld::Impl {
     Vec2 gravity{0, -9.81f};
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
-    std::vector<b2Body*> natives;                   // bodies[i]->body, for the write-back's quick pass
-    std::vector<std::uint8_t> wasAwake;             // bodies[i] was awake after the last step
+    std::vector<b2Body*> natives;                  // bodies[i]->body, for the write-back's quick pass
+    std::vector<std::uint8_t> wasAwake;            // bodies[i] was awake after the last step
     // The step's work lists, so its cost follows what changed rather than what exists: objects that may
     // have a body or collider to build (components added, objects shown), bodies to bring up to date
     // (moved, switched, shown, hidden), bodies awake after the last step, bodies whose mass to check.
@@ -185,8 +184,8 @@ struct PhysicsWorld::Impl {
     unsigned long stepNo = 0;
     std::unordered_map<const Object*, BodyRec*> bodyOf;
     CollisionMatrix matrix;
-    std::vector<Report> begins;   // of the current step
-    std::vector<Pair> touching;   // trigger pairs touching now, in the order they began
+    std::vector<Report> begins;  // of the current step
+    std::vector<Pair> touching;  // trigger pairs touching now, in the order they began
 
     void makeWorld() {
         b2 = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
@@ -196,8 +195,8 @@ struct PhysicsWorld::Impl {
     static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
 
     static Report reportOf(const FixtureRec& a, const FixtureRec& b, bool sensor) {
-        return {a.carrier, a.carrierHandle, a.collider, a.body->comp, a.body->handle,
-                b.carrier, b.carrierHandle, b.collider, b.body->comp, b.body->handle, sensor};
+        return {a.carrier,       a.carrierHandle, a.collider,   a.body->comp,   a.body->handle, b.carrier,
+                b.carrierHandle, b.collider,      b.body->comp, b.body->handle, sensor};
     }
 
     void began(b2Contact* c) {
@@ -407,8 +406,7 @@ struct PhysicsWorld::Impl {
                 if (&other == &own || (own.IsAwake() && other.IsAwake())) return true;
                 if (own.GetType() != b2_dynamicBody && other.GetType() != b2_dynamicBody) return true;
                 if (!filter_.ShouldCollide(&f_, g)) return true;
-                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform()))
-                    return true;
+                if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform())) return true;
                 if (!own.IsAwake()) own.SetAwake(true);
                 if (!other.IsAwake()) other.SetAwake(true);
                 return true;
@@ -579,8 +577,10 @@ struct PhysicsWorld::Impl {
             r.enabled = want;
             r.body->SetEnabled(want);
             for (auto& f : r.fixtures) {
-                if (!want) dropPairsOf(f.get());
-                else if (f->fixture) wakeOverlapping(*f->fixture);
+                if (!want)
+                    dropPairsOf(f.get());
+                else if (f->fixture)
+                    wakeOverlapping(*f->fixture);
             }
         }
         if (r.comp) applySettings(r);
@@ -642,8 +642,10 @@ struct PhysicsWorld::Impl {
                 f.fixture->SetFilterData(filterOf(f.layer));
                 wakeOverlapping(*f.fixture);
             }
-            if (wantF && !f.fixture) createFixture(f);
-            else if (!wantF && f.fixture) destroyFixture(f);
+            if (wantF && !f.fixture)
+                createFixture(f);
+            else if (!wantF && f.fixture)
+                destroyFixture(f);
             ++i;
         }
     }
@@ -750,8 +752,7 @@ struct PhysicsWorld::Impl {
     static bool deliverable(const Report& r) {
         if (!detail::alive(r.ha) || !detail::alive(r.hb)) return false;
         // A switched-off collider or body, or a hidden object, no longer collides.
-        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown() && bodyOn(r.ba, r.hba) &&
-               bodyOn(r.bb, r.hbb);
+        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown() && bodyOn(r.ba, r.hba) && bodyOn(r.bb, r.hbb);
     }
 
     template <class Hook>

@@ -37,9 +37,9 @@ struct Value {
     std::string text;  // Text; Template name; Binding component
     std::string op;    // Binding operation
     int ref = -1;      // ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
-    std::shared_ptr<const SpriteSheet> sheet;                 // Sheet
-    std::vector<Value> items;                                  // Array
-    std::vector<Member> members;  // Record
+    std::shared_ptr<const SpriteSheet> sheet;  // Sheet
+    std::vector<Value> items;                  // Array
+    std::vector<Member> members;               // Record
 };
 
 // A named struct rather than std::pair: a pair holding the still incomplete Value is rejected by
@@ -191,8 +191,10 @@ struct Loader {
         if (auto it = sheets.find(name); it != sheets.end()) return it->second;
         if (auto it = sheetErrors.find(name); it != sheetErrors.end()) return error = it->second, nullptr;
         auto sheet = SpriteSheetFile::load(contentDir + "/art/" + name + ".json", error);
-        if (sheet) sheets.emplace(name, sheet);
-        else sheetErrors.emplace(name, error);
+        if (sheet)
+            sheets.emplace(name, sheet);
+        else
+            sheetErrors.emplace(name, error);
         return sheet;
     }
 
@@ -279,7 +281,8 @@ private:
         std::string placeholder = join(parentPath, "#" + std::to_string(index));
         if (!j.isObject()) return fail(at(placeholder) + "expected an object, got " + got(j));
         // The check recurses per level; a hostile file must not run it out of stack.
-        if (depth >= kMaxDepth) return fail(at(placeholder) + "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth >= kMaxDepth)
+            return fail(at(placeholder) + "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (doc_.find(j, "template")) return instance(j, parent, placeholder, parentPath);
 
         const JNode* nameNode = doc_.find(j, "name");
@@ -307,7 +310,8 @@ private:
         for (const JNode& m : doc_.items(j)) {
             if (m.key == "name") continue;
             if (m.key == "components") {
-                if (!m.isObject()) return fail(at(path) + "\"components\": expected an object keyed by component kind, got " + got(m));
+                if (!m.isObject())
+                    return fail(at(path) + "\"components\": expected an object keyed by component kind, got " + got(m));
                 if (auto* k = doc_.repeatedKey(m)) return fail(at(path) + "component " + inQuotes(*k) + " given twice");
                 for (const JNode& c : doc_.items(m))
                     if (!component(self, path, c)) return false;
@@ -331,8 +335,10 @@ private:
     Node& node(int i) { return out_.nodes[static_cast<std::size_t>(i)]; }
 
     void link(int self, int parent) {
-        if (parent < 0) out_.tops.push_back(self);
-        else node(parent).children.push_back(self);
+        if (parent < 0)
+            out_.tops.push_back(self);
+        else
+            node(parent).children.push_back(self);
     }
 
     // The keys every object shares: tag, layer, shown and the local placement.
@@ -367,7 +373,8 @@ private:
     // The settings of one component (or of an override of one), queued for pass two.
     bool queueSettings(int self, std::size_t ci, const std::string& path, const JNode& body) {
         const ComponentInfo* info = node(self).components[ci].info;
-        if (!body.isObject()) return fail(at(path) + "component " + info->name + ": expected an object of settings, got " + got(body));
+        if (!body.isObject())
+            return fail(at(path) + "component " + info->name + ": expected an object of settings, got " + got(body));
         if (auto* k = doc_.repeatedKey(body))
             return fail(at(path) + "component " + info->name + ": setting " + inQuotes(*k) + " given twice");
         for (const JNode& m : doc_.items(body)) {
@@ -411,8 +418,10 @@ private:
         link(base, parent);
         Node& root = node(base);
         root.position = {};  // where an instance stands is the scene's say, not the template's
-        if (nameNode) root.name = nameNode->text;
-        else if (parent < 0 && !defaultName_.empty()) root.name = defaultName_;  // a template whose root is a copy of another
+        if (nameNode)
+            root.name = nameNode->text;
+        else if (parent < 0 && !defaultName_.empty())
+            root.name = defaultName_;  // a template whose root is a copy of another
         std::string path = join(parentPath, root.name);
         const JNode* overrides = nullptr;
         for (const JNode& m : doc_.items(j)) {
@@ -435,7 +444,8 @@ private:
             auto& comps = node(base).components;
             auto found = std::find_if(comps.begin(), comps.end(), [&](const ParsedComponent& c) { return c.info == info; });
             if (found == comps.end())
-                return fail(at(path) + "template " + inQuotes(t.text) + " has no component " + inQuotes(body.key) + " to override");
+                return fail(at(path) + "template " + inQuotes(t.text) + " has no component " + inQuotes(body.key) +
+                            " to override");
             if (!queueSettings(base, static_cast<std::size_t>(found - comps.begin()), path, body)) return false;
         }
         return true;
@@ -532,7 +542,8 @@ private:
         switch (t.tag) {
             case Tag::Int:
                 if (!j.isInteger()) return expected(t.name);
-                if (j.kind == JsonDoc::Kind::Uint || j.integer < INT32_MIN || j.integer > INT32_MAX) return expected("32-bit integer");
+                if (j.kind == JsonDoc::Kind::Uint || j.integer < INT32_MIN || j.integer > INT32_MAX)
+                    return expected("32-bit integer");
                 v.i = static_cast<std::int32_t>(j.integer);
                 return {};
             case Tag::Float:
@@ -561,7 +572,8 @@ private:
                 if (!readVec(doc_, j, 3, v.f)) return expected(t.name);
                 return {};
             case Tag::Color:
-                if (!readColor(doc_, j, v.f)) return expected("colour [r, g, b] or [r, g, b, a] with channels 0..1, or \"#rrggbb\"");
+                if (!readColor(doc_, j, v.f))
+                    return expected("colour [r, g, b] or [r, g, b, a] with channels 0..1, or \"#rrggbb\"");
                 return {};
             case Tag::ObjectRef:
             case Tag::ComponentRef: {
@@ -632,7 +644,8 @@ private:
                 if (!info) return "setting " + label + ": unknown component " + inQuotes(c->text);
                 v.ref = resolve(o->text);
                 if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(o->text);
-                if (!carries(v.ref, c->text)) return "setting " + label + ": object " + inQuotes(o->text) + " has no " + std::string(c->text);
+                if (!carries(v.ref, c->text))
+                    return "setting " + label + ": object " + inQuotes(o->text) + " has no " + std::string(c->text);
                 if (!info->fields.findOperation(op->text))
                     return "setting " + label + ": " + std::string(c->text) + " has no operation " + inQuotes(op->text);
                 v.text = std::string(c->text);
@@ -679,10 +692,8 @@ void store(const Value& v, const FieldType& t, void* field, const std::vector<Ob
     }
 }
 
-
-std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, const std::string& file,
-                                                              bool isTemplate, const std::string& templateName,
-                                                              std::string& error) {
+std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, const std::string& file, bool isTemplate,
+                                                   const std::string& templateName, std::string& error) {
     matrix();
     if (!layersError.empty()) {
         error = layersError;
@@ -714,7 +725,8 @@ std::shared_ptr<const ParsedScene> Loader::loadTemplate(std::string_view name, s
     std::string path = templatePath(name), text, why;
     if (!safeName(name) || !JsonDoc::readFile(path, text, why, contentDir)) {
         std::error_code ec;
-        const bool there = safeName(name) && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+        const bool there =
+            safeName(name) && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
         error = there ? "template " + inQuotes(name) + ": " + path + " " + why : "unknown template " + inQuotes(name);
         templateErrors.emplace(std::string(name), error);
         return nullptr;
@@ -771,7 +783,6 @@ std::vector<Object*> SceneLoader::Impl::make(const ParsedScene& s, Object* paren
     }
     return objects;
 }
-
 
 SceneLoader::SceneLoader(World& world) : impl_(std::make_unique<Impl>()) {
     impl_->world = &world;

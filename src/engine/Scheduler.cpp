@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/Expect.hpp"
 #include "host/Component.hpp"
+#include "host/Expect.hpp"
 
 namespace sidearm {
 
@@ -39,8 +39,7 @@ void Scheduler::start(Component& owner, Sequence s, double now, long frame) {
     seqs_.push_back(entry);
 }
 
-void Scheduler::invoke(Component& owner, std::string name, double due, bool repeat, float interval,
-                       std::function<void()> fn) {
+void Scheduler::invoke(Component& owner, std::string name, double due, bool repeat, float interval, std::function<void()> fn) {
     if (!fn) return;
     calls_.push_back({std::move(name), &owner, &owner.object(), due, interval, repeat, false, std::move(fn)});
 }

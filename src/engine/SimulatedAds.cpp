@@ -200,8 +200,7 @@ std::vector<SimulatedBanner> SimulatedAds::banners() const {
     return shared_->banners;
 }
 
-void SimulatedAds::load(bool rewarded, std::string_view unitId,
-                        std::function<void(AdHandle, const AdError*)> done) {
+void SimulatedAds::load(bool rewarded, std::string_view unitId, std::function<void(AdHandle, const AdError*)> done) {
     Shared* s = shared_.get();
     AdHandle h;
     {
@@ -245,8 +244,7 @@ void SimulatedAds::loadInterstitial(std::string_view unitId, const AdRequest&,
     load(false, unitId, std::move(done));
 }
 
-void SimulatedAds::loadRewarded(std::string_view unitId, const AdRequest&,
-                                std::function<void(AdHandle, const AdError*)> done) {
+void SimulatedAds::loadRewarded(std::string_view unitId, const AdRequest&, std::function<void(AdHandle, const AdError*)> done) {
     load(true, unitId, std::move(done));
 }
 
@@ -309,8 +307,7 @@ void SimulatedAds::closeShowing(bool watchedToEnd) {
         auto it = shared_->adverts.find(shared_->showing);
         if (it == shared_->adverts.end()) return;
         ad = it->first;
-        paid = it->second.rewarded && watchedToEnd &&
-               now() - it->second.since >= toDuration(options_.showLength);
+        paid = it->second.rewarded && watchedToEnd && now() - it->second.since >= toDuration(options_.showLength);
         it->second.state = Shared::State::Done;
         shared_->showing = 0;
     }

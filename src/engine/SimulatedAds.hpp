@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,12 +21,12 @@ namespace sidearm {
 
 /// How the simulated service behaves.
 struct SimulatedAdsOptions {
-    float loadDelay = 0.5f;   ///< seconds of real time before initialise and loads complete
-    float showLength = 2.0f;  ///< seconds an advert runs (headless: then it closes by itself)
-    bool failLoad = false;    ///< every load fails with "simulated: no fill"
-    bool failShow = false;    ///< every show fails with the failed-to-show event
-    bool headless = true;     ///< false: the platform shows the advert and calls closeShowing
-    bool drivenClock = false; ///< time moves only by advanceTo (headless runs repeat exactly)
+    float loadDelay = 0.5f;    ///< seconds of real time before initialise and loads complete
+    float showLength = 2.0f;   ///< seconds an advert runs (headless: then it closes by itself)
+    bool failLoad = false;     ///< every load fails with "simulated: no fill"
+    bool failShow = false;     ///< every show fails with the failed-to-show event
+    bool headless = true;      ///< false: the platform shows the advert and calls closeShowing
+    bool drivenClock = false;  ///< time moves only by advanceTo (headless runs repeat exactly)
 };
 
 /// A banner the service holds, as the platform draws it.

@@ -35,8 +35,7 @@ struct Reader {
 
 }  // namespace
 
-std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& text, const std::string& file,
-                                                          std::string& error) {
+std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& text, const std::string& file, std::string& error) {
     Reader r{file, error};
     json doc;
     try {  // the library names the place of a syntax fault only through its exception
@@ -53,8 +52,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
     auto sheet = std::make_shared<SpriteSheet>();
     sheet->file = file;
     const json* size = doc.contains("size") ? &doc["size"] : nullptr;
-    if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
-        !(*size)[1].is_number_integer())
+    if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() || !(*size)[1].is_number_integer())
         return r.fail("size", "expected [width, height] in pixels"), nullptr;
     sheet->width = (*size)[0].get<int>();
     sheet->height = (*size)[1].get<int>();
@@ -114,19 +112,23 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
         if (!c.is_object()) return r.fail(where, "expected an object"), nullptr;
         SpriteSheet::Clip clip;
         for (auto& [key, v] : c.items()) {
-            if (key == "name" && v.is_string()) clip.name = v.get<std::string>();
-            else if (key == "when" && v.is_string() && v.get<std::string>() != "!") clip.when = v.get<std::string>();
-            else if (key == "fps" && v.is_number() && v.get<double>() > 0 && v.get<double>() <= 120) clip.fps = v.get<float>();
-            else if (key == "loop" && v.is_boolean()) clip.loop = v.get<bool>();
+            if (key == "name" && v.is_string())
+                clip.name = v.get<std::string>();
+            else if (key == "when" && v.is_string() && v.get<std::string>() != "!")
+                clip.when = v.get<std::string>();
+            else if (key == "fps" && v.is_number() && v.get<double>() > 0 && v.get<double>() <= 120)
+                clip.fps = v.get<float>();
+            else if (key == "loop" && v.is_boolean())
+                clip.loop = v.get<bool>();
             else if (key == "frames" && v.is_array() && !v.empty()) {
                 for (std::size_t k = 0; k < v.size(); ++k) {
                     if (!v[k].is_number_integer())
                         return r.fail(where + " frames[" + std::to_string(k) + "]", "expected a frame number"), nullptr;
                     const auto n = v[k].get<long long>();
                     if (n < 0 || n >= count)
-                        return r.fail(where + " frames[" + std::to_string(k) + "]",
-                                      "frame " + std::to_string(n) + " is past the sheet's end (" + std::to_string(count) +
-                                          " frames)"),
+                        return r.fail(where + " frames[" + std::to_string(k) + "]", "frame " + std::to_string(n) +
+                                                                                        " is past the sheet's end (" +
+                                                                                        std::to_string(count) + " frames)"),
                                nullptr;
                     clip.frames.push_back(static_cast<int>(n));
                 }

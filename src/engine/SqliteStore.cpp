@@ -91,12 +91,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& l
         std::string why;
         std::string backup = moveAside(store->path_, why);
         if (backup.empty()) {
-            error = "progress store " + store->path_ + " is unreadable (" + reason + ") and cannot be moved aside (" +
-                    why + ")";
+            error = "progress store " + store->path_ + " is unreadable (" + reason + ") and cannot be moved aside (" + why + ")";
             return nullptr;
         }
-        log.error("progress store " + store->path_ + " is unreadable (" + reason + "); kept as " + backup +
-                  ", starting fresh");
+        log.error("progress store " + store->path_ + " is unreadable (" + reason + "); kept as " + backup + ", starting fresh");
         opened = store->openFile(reason);
     }
     if (opened != Opened::Ok) {
@@ -129,8 +127,7 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
         reason = lastError();
         // Only a file that is plainly not ours is moved aside; anything else (locks, I/O) stops the run
         // so that progress is never thrown away over a passing fault.
-        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT ? Opened::Unreadable
-                                                                                   : Opened::Unwritable;
+        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT ? Opened::Unreadable : Opened::Unwritable;
     };
     sqlite3_stmt* st = nullptr;
     // Integrity first: a truncated or damaged file can look sound until a later page is read.
@@ -171,8 +168,8 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
         reason = "no progress table";
         return Opened::Unreadable;
     }
-    rc = sqlite3_prepare_v2(db_, "SELECT name, upper(type), pk FROM pragma_table_info('progress') ORDER BY cid",
-                            -1, &st, nullptr);
+    rc =
+        sqlite3_prepare_v2(db_, "SELECT name, upper(type), pk FROM pragma_table_info('progress') ORDER BY cid", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fault(rc);
     std::string shape;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -214,8 +211,7 @@ bool SqliteStore::prepare(std::string& reason) {
     // the transaction it was writing. Where the log cannot live, a rollback journal with FULL sync.
     sqlite3_stmt* st = nullptr;
     std::string mode;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     // The log is folded into the file every kLogPages pages, so it never holds more than that: on a
@@ -227,14 +223,14 @@ bool SqliteStore::prepare(std::string& reason) {
                             : exec("PRAGMA journal_mode = DELETE") && exec("PRAGMA synchronous = FULL");
     // One real write proves the file and folder take changes before the game starts.
     ok = ok && exec("BEGIN IMMEDIATE") &&
-         exec("CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-              "WITHOUT ROWID") &&
+         exec(
+             "CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+             "WITHOUT ROWID") &&
          exec("PRAGMA user_version = 1") && exec("COMMIT");
     // The file gets every page it needs now, while there is room: later folds only overwrite pages.
     if (ok && mode == "wal") exec("PRAGMA wal_checkpoint(TRUNCATE)");
     auto prepareUpsert = [&](std::size_t rows, sqlite3_stmt** st) {
-        return sqlite3_prepare_v3(db_, upsertSql(rows).c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) ==
-               SQLITE_OK;
+        return sqlite3_prepare_v3(db_, upsertSql(rows).c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) == SQLITE_OK;
     };
     ok = ok && prepareUpsert(1, &upsert_) && prepareUpsert(kBatch, &upsertBatch_);
     if (!ok) reason = lastError();

@@ -62,8 +62,8 @@ public:
 private:
     enum class Opened { Ok, Unreadable, Unwritable };
     Opened openFile(std::string& reason);
-    Opened load(std::string& reason);     // check the file and read every row into the cache
-    bool prepare(std::string& reason);    // journal, schema and statements; false when unwritable
+    Opened load(std::string& reason);   // check the file and read every row into the cache
+    bool prepare(std::string& reason);  // journal, schema and statements; false when unwritable
     void close();
     bool exec(const char* sql);
     std::string lastError() const;
@@ -87,7 +87,7 @@ private:
     sqlite3_stmt* upsertBatch_ = nullptr;  // kBatch rows: far fewer statement runs per commit
     Cache cache_;
     std::vector<Cache::value_type*> dirty_;  // entries to write, in the order they changed
-    bool failing_ = false;  // the last commit failed; logged already
+    bool failing_ = false;                   // the last commit failed; logged already
 };
 
 }  // namespace sidearm

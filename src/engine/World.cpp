@@ -14,8 +14,8 @@
 #include "engine/JsonDoc.hpp"
 #include "engine/MemoryStore.hpp"
 #include "engine/PhysicsWorld.hpp"
-#include "engine/Scheduler.hpp"
 #include "engine/SceneLoader.hpp"
+#include "engine/Scheduler.hpp"
 #include "engine/SimulatedAds.hpp"
 #include "engine/WorldImpl.hpp"
 #include "host/Body.hpp"
@@ -308,8 +308,10 @@ void World::flushRemovals(bool hooks) {
         // short-lived) are; many roots at once (a scene going) are taken out in one pass.
         std::size_t rootsGoing = 0;
         for (Object* o : all) {
-            if (o->parent_ && o->parent_->live_) eraseFromBack(o->parent_->children_, o);
-            else if (!o->parent_) ++rootsGoing;
+            if (o->parent_ && o->parent_->live_)
+                eraseFromBack(o->parent_->children_, o);
+            else if (!o->parent_)
+                ++rootsGoing;
         }
         if (rootsGoing > 16) {
             std::erase_if(roots_, [](const Object* o) { return !o->live_; });

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/Component.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Object.hpp"
-#include "host/Component.hpp"
 #include "host/Random.hpp"
 #include "host/UIRect.hpp"
 
@@ -32,11 +32,11 @@ class Camera;
 
 /// What a World is made with; everything not given gets a headless default.
 struct WorldConfig {
-    std::string contentDir;            ///< folder with scenes/ and templates/; default: the running program's (ContentFolder)
-    std::uint64_t seed = 1;            ///< random seed
-    Store* store = nullptr;            ///< default: an in-memory store
-    Ads* ads = nullptr;                ///< default: a simulated service that never loads
-    AudioOut* audio = nullptr;         ///< default: a recorder
+    std::string contentDir;     ///< folder with scenes/ and templates/; default: the running program's (ContentFolder)
+    std::uint64_t seed = 1;     ///< random seed
+    Store* store = nullptr;     ///< default: an in-memory store
+    Ads* ads = nullptr;         ///< default: a simulated service that never loads
+    AudioOut* audio = nullptr;  ///< default: a recorder
     /// Fills the registry with the kinds scene files, buttons and the dump may name; the game's list
     /// is registerAllComponents (src/app). Default: no kinds, for Worlds built by hand.
     std::function<void(ComponentRegistry&)> registerComponents{};
@@ -118,8 +118,21 @@ public:
     /// The parts of a frame the World times (docs/frame-loop.md): the frame loop's steps, and inside
     /// physics the bridge's sync, the Box2D step, the write-back and the contact reports.
     enum class Phase : std::uint8_t {
-        Posted, Start, PhysicsHooks, PhysicsSync, PhysicsStep, WriteBack, Contacts, Update, Sequences,
-        LateUpdate, Draw, Removal, SceneLoad, EndOfFrame, Count
+        Posted,
+        Start,
+        PhysicsHooks,
+        PhysicsSync,
+        PhysicsStep,
+        WriteBack,
+        Contacts,
+        Update,
+        Sequences,
+        LateUpdate,
+        Draw,
+        Removal,
+        SceneLoad,
+        EndOfFrame,
+        Count
     };
     /// Seconds spent per phase since the World was made or resetPhaseTimes.
     using PhaseTimes = std::array<double, static_cast<std::size_t>(Phase::Count)>;

@@ -46,15 +46,14 @@ struct World::Impl {
         }
     };
     enum List { kUpdate, kLateUpdate, kPhysicsStep, kLists };
-    static constexpr std::uint8_t kListHook[kLists] = {detail::kHookUpdate, detail::kHookLateUpdate,
-                                                       detail::kHookPhysicsStep};
+    static constexpr std::uint8_t kListHook[kLists] = {detail::kHookUpdate, detail::kHookLateUpdate, detail::kHookPhysicsStep};
 
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned;  // ownership only; order comes from the lists
     HookList lists[kLists];
-    std::vector<Component*> unstarted;        // components with first-frame or per-frame hooks not started yet
-    std::vector<Camera*> cameras;             // in the order added, for mainCamera()
-    std::vector<Object*> pendingCreation;     // made while building; creation hooks wait for the end of it
-    std::vector<Ref<Object>> marked;          // removal asked for, taking effect at the end of the frame
+    std::vector<Component*> unstarted;     // components with first-frame or per-frame hooks not started yet
+    std::vector<Camera*> cameras;          // in the order added, for mainCamera()
+    std::vector<Object*> pendingCreation;  // made while building; creation hooks wait for the end of it
+    std::vector<Ref<Object>> marked;       // removal asked for, taking effect at the end of the frame
     std::vector<TimedRemoval> timedRemovals;
 
     /// Mark an object and its children as being removed.

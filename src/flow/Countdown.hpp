@@ -15,8 +15,8 @@ public:
     static void fields(Fields<Countdown>& f);
 
     // Fields in declaration order.
-    float CountdownFrom = 0;   ///< seconds, counted from the level's load
-    Ref<Text> CountdownText;   ///< the text that shows the count
+    float CountdownFrom = 0;  ///< seconds, counted from the level's load
+    Ref<Text> CountdownText;  ///< the text that shows the count
 
     /// Reports a missing text.
     void onStart() override;

@@ -83,8 +83,7 @@ void GameMaster::FakeCoin() { CoinAdd(1000); }
 
 void GameMaster::NextScene() {
     // The level after the active one; the last level has none in the catalogue, so nothing loads.
-    if (auto n = levelNumberOf(host().activeSceneName()); n && *n + 1 <= kLevelCount)
-        host().loadScene(levelSceneName(*n + 1));
+    if (auto n = levelNumberOf(host().activeSceneName()); n && *n + 1 <= kLevelCount) host().loadScene(levelSceneName(*n + 1));
 }
 
 void GameMaster::ToggleEscapeMenu() { host().loadScene(kMenuScene); }

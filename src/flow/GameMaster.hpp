@@ -23,15 +23,15 @@ public:
     static inline Ref<GameMaster> gm;
 
     // Fields in declaration order.
-    Ref<Object> losePanel;                                  ///< hidden when a continue succeeds
-    Ref<RewardedAds> ra;                                    ///< asked to show a rewarded advert by AdsToContinue
+    Ref<Object> losePanel;                                       ///< hidden when a continue succeeds
+    Ref<RewardedAds> ra;                                         ///< asked to show a rewarded advert by AdsToContinue
     std::string respawnCountdownSoundName = "RespawnCountdown";  ///< not played here
-    std::string spawnSoundName = "Spawn";                   ///< not played here
-    std::string gameOverSoundName = "GameOver";             ///< not played here
-    Ref<CameraShake> cameraShake;                           ///< only checked for presence
-    Ref<AudioManager> audioManager;                         ///< taken from AudioManager::instance on the first frame
-    std::int32_t cointp = 0;                                ///< cached coin balance, refreshed every frame
-    Ref<Text> coinText;                                     ///< the coin display
+    std::string spawnSoundName = "Spawn";                        ///< not played here
+    std::string gameOverSoundName = "GameOver";                  ///< not played here
+    Ref<CameraShake> cameraShake;                                ///< only checked for presence
+    Ref<AudioManager> audioManager;                              ///< taken from AudioManager::instance on the first frame
+    std::int32_t cointp = 0;                                     ///< cached coin balance, refreshed every frame
+    Ref<Text> coinText;                                          ///< the coin display
 
     /// Publishes gm.
     void onCreate() override;

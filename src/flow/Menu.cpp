@@ -46,11 +46,11 @@ std::optional<LoadProblem> Menu::checkLevelButtons(const LoadView& view) {
         if (!view.carries(child, Button::kName)) continue;  // a gap keeps its place and opens nothing
         const std::string expected = std::to_string(i + 1);
         if (i >= static_cast<std::size_t>(kLevelCount))
-            return LoadProblem{child, "level button " + std::to_string(i + 1) + " is past the last level, " +
-                                          std::to_string(kLevelCount)};
+            return LoadProblem{
+                child, "level button " + std::to_string(i + 1) + " is past the last level, " + std::to_string(kLevelCount)};
         if (view.name(child) != expected)
-            return LoadProblem{child, "a level button must be named for its level: \"" + expected + "\" here, not \"" +
-                                          view.name(child) + "\""};
+            return LoadProblem{
+                child, "a level button must be named for its level: \"" + expected + "\" here, not \"" + view.name(child) + "\""};
     }
     return std::nullopt;
 }

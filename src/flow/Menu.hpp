@@ -29,15 +29,15 @@ public:
     static constexpr float kHighlightScale = 1.3f;
 
     // Fields in declaration order.
-    std::string bname;              ///< run time: name of the level button last pressed
-    std::int32_t cointp = 0;        ///< run time: cached coin balance, refreshed every frame
-    Ref<Text> coinText;             ///< the coin display
-    Ref<Object> CntCanvas;          ///< the continue panel
-    Ref<Object> shopCanvas;         ///< the shop panel, opened when the continue panel's payment fails
-    std::int32_t bwin = 0;          ///< run time: cached "bwin", clamped to 0..20
-    Ref<Object> buttons;            ///< the container of the level buttons
-    std::vector<Ref<Button>> btn;   ///< run time: the level buttons in child order (none where a child has no button)
-    Ref<RewardedAds> ra;            ///< asked to show a rewarded advert by WatchAds
+    std::string bname;             ///< run time: name of the level button last pressed
+    std::int32_t cointp = 0;       ///< run time: cached coin balance, refreshed every frame
+    Ref<Text> coinText;            ///< the coin display
+    Ref<Object> CntCanvas;         ///< the continue panel
+    Ref<Object> shopCanvas;        ///< the shop panel, opened when the continue panel's payment fails
+    std::int32_t bwin = 0;         ///< run time: cached "bwin", clamped to 0..20
+    Ref<Object> buttons;           ///< the container of the level buttons
+    std::vector<Ref<Button>> btn;  ///< run time: the level buttons in child order (none where a child has no button)
+    Ref<RewardedAds> ra;           ///< asked to show a rewarded advert by WatchAds
 
     /// Collects the level buttons and opens them.
     void onStart() override;

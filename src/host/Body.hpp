@@ -23,10 +23,10 @@ public:
     static void fields(Fields<Body>& f);
 
     BodyType type = BodyType::Dynamic;  ///< "static", "kinematic" or "dynamic"
-    float gravityScale = 1;        ///< multiplies the scene's gravity
-    bool fixedRotation = true;     ///< no spinning from contacts
-    float linearDamping = 0;       ///< slows the body over time
-    bool bullet = false;           ///< continuous collision for fast movers
+    float gravityScale = 1;             ///< multiplies the scene's gravity
+    bool fixedRotation = true;          ///< no spinning from contacts
+    float linearDamping = 0;            ///< slows the body over time
+    bool bullet = false;                ///< continuous collision for fast movers
 
     /// Velocity in world units per second.
     Vec2 velocity() const;

@@ -17,11 +17,11 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Button>& f);
 
-    bool interactable = true;           ///< selectable; a button that is not ignores presses
-    std::vector<std::string> keys;      ///< keyboard keys and controller buttons ("A", "Left", "Space", "Pad A", "Mouse Left")
-    std::vector<Binding> onPress;       ///< called when pressed
-    std::vector<Binding> onRelease;     ///< called when released
-    std::vector<Binding> onClick;       ///< called when released over the button (keys: on release)
+    bool interactable = true;        ///< selectable; a button that is not ignores presses
+    std::vector<std::string> keys;   ///< keyboard keys and controller buttons ("A", "Left", "Space", "Pad A", "Mouse Left")
+    std::vector<Binding> onPress;    ///< called when pressed
+    std::vector<Binding> onRelease;  ///< called when released
+    std::vector<Binding> onClick;    ///< called when released over the button (keys: on release)
 
     /// Press: become the selected element, then run onPress.
     void press();

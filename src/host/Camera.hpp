@@ -13,7 +13,7 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Camera>& f);
 
-    float orthographicSize = 5;         ///< half the visible height, in world units
+    float orthographicSize = 5;              ///< half the visible height, in world units
     Color background{0.45f, 0.7f, 0.9f, 1};  ///< clear colour
 
     /// A world position in screen pixels (origin bottom left, y up) of the current screen.

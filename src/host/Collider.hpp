@@ -11,19 +11,19 @@ namespace sidearm {
 struct ColliderShape {
     /// The kinds of shape the bridge knows; a new collider class adds one here and one case in the bridge.
     enum class Kind { Box, Circle, Polygon };
-    Kind kind = Kind::Box;                     ///< which of the fields below count
-    Vec2 size{};                               ///< Box: width and height
-    float radius = 0;                          ///< Circle: radius
-    const std::vector<Vec2>* points = nullptr; ///< Polygon: the corners
+    Kind kind = Kind::Box;                      ///< which of the fields below count
+    Vec2 size{};                                ///< Box: width and height
+    float radius = 0;                           ///< Circle: radius
+    const std::vector<Vec2>* points = nullptr;  ///< Polygon: the corners
 };
 
 /// A collider: solid or a trigger, on the object's layer. Disable it to switch it off.
 class Collider : public Component {
 public:
-    Vec2 offset{};         ///< centre relative to the object
-    bool trigger = false;  ///< reports trigger contacts instead of colliding
-    float friction = 0.4f; ///< surface friction
-    float density = 1;     ///< mass per area for dynamic bodies
+    Vec2 offset{};          ///< centre relative to the object
+    bool trigger = false;   ///< reports trigger contacts instead of colliding
+    float friction = 0.4f;  ///< surface friction
+    float density = 1;      ///< mass per area for dynamic bodies
 
     /// The shape as it stands now.
     virtual ColliderShape shape() const = 0;

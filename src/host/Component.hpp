@@ -74,10 +74,22 @@ public:
     static constexpr std::uint8_t hooksOf() {
         using Hook = void (Component::*)();
         std::uint8_t h = 0;
-        if constexpr (!requires { { &T::onStart } -> std::same_as<Hook>; }) h |= detail::kHookStart;
-        if constexpr (!requires { { &T::onUpdate } -> std::same_as<Hook>; }) h |= detail::kHookUpdate;
-        if constexpr (!requires { { &T::onLateUpdate } -> std::same_as<Hook>; }) h |= detail::kHookLateUpdate;
-        if constexpr (!requires { { &T::onPhysicsStep } -> std::same_as<Hook>; }) h |= detail::kHookPhysicsStep;
+        if constexpr (!requires {
+                          { &T::onStart } -> std::same_as<Hook>;
+                      })
+            h |= detail::kHookStart;
+        if constexpr (!requires {
+                          { &T::onUpdate } -> std::same_as<Hook>;
+                      })
+            h |= detail::kHookUpdate;
+        if constexpr (!requires {
+                          { &T::onLateUpdate } -> std::same_as<Hook>;
+                      })
+            h |= detail::kHookLateUpdate;
+        if constexpr (!requires {
+                          { &T::onPhysicsStep } -> std::same_as<Hook>;
+                      })
+            h |= detail::kHookPhysicsStep;
         return h;
     }
 
@@ -90,10 +102,10 @@ private:
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
-    bool created_ = false;   // onCreate has run
-    bool physical_ = false;  // a body or collider
+    bool created_ = false;                    // onCreate has run
+    bool physical_ = false;                   // a body or collider
     std::uint8_t hooks_ = detail::kAllHooks;  // of an unknown kind: all, to be safe
-    std::uint32_t slots_[3] = {};  // places in the World's update, late-update and physics-step lists
+    std::uint32_t slots_[3] = {};             // places in the World's update, late-update and physics-step lists
 };
 
 }  // namespace sidearm

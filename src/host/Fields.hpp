@@ -64,7 +64,23 @@ struct Binding {
 /// The type of a field, as the loader and the dump see it.
 struct FieldType {
     /// The kinds of value a field can hold.
-    enum class Tag { Int, Float, Bool, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, Template, Sheet, Array, Record, Binding, Choice };
+    enum class Tag {
+        Int,
+        Float,
+        Bool,
+        Text,
+        Vec2,
+        Vec3,
+        Color,
+        ObjectRef,
+        ComponentRef,
+        Template,
+        Sheet,
+        Array,
+        Record,
+        Binding,
+        Choice
+    };
     Tag tag;
     /// Choice: the allowed names, in enum order, and the field read and written as its index.
     std::vector<std::string> choices{};
@@ -140,7 +156,9 @@ struct IsVector<std::vector<T>> : std::true_type {
     using Element = T;
 };
 template <class T>
-concept Record = requires(Fields<T>& f) { T::fields(f); };
+concept Record = requires(Fields<T>& f) {
+    T::fields(f);
+};
 
 template <class R>
 const FieldList* recordFields() {
@@ -156,17 +174,28 @@ const FieldList* recordFields() {
 template <class M>
 FieldType makeFieldType() {
     using T = FieldType::Tag;
-    if constexpr (std::is_same_v<M, std::int32_t>) return {.tag = T::Int, .name = "integer"};
-    else if constexpr (std::is_same_v<M, float>) return {.tag = T::Float, .name = "number"};
-    else if constexpr (std::is_same_v<M, bool>) return {.tag = T::Bool, .name = "boolean"};
-    else if constexpr (std::is_same_v<M, std::string>) return {.tag = T::Text, .name = "text"};
-    else if constexpr (std::is_same_v<M, Vec2>) return {.tag = T::Vec2, .name = "2D vector [x, y]"};
-    else if constexpr (std::is_same_v<M, Vec3>) return {.tag = T::Vec3, .name = "3D vector [x, y, z]"};
-    else if constexpr (std::is_same_v<M, Color>) return {.tag = T::Color, .name = "colour [r, g, b, a] or \"#rrggbb\""};
-    else if constexpr (std::is_same_v<M, TemplateRef>) return {.tag = T::Template, .name = "template name"};
-    else if constexpr (std::is_same_v<M, SheetRef>) return {.tag = T::Sheet, .name = "sprite sheet name"};
-    else if constexpr (std::is_same_v<M, Binding>) return {.tag = T::Binding, .name = "binding {object, component, op}"};
-    else if constexpr (std::is_same_v<M, Ref<Object>>) return {.tag = T::ObjectRef, .name = "object path"};
+    if constexpr (std::is_same_v<M, std::int32_t>)
+        return {.tag = T::Int, .name = "integer"};
+    else if constexpr (std::is_same_v<M, float>)
+        return {.tag = T::Float, .name = "number"};
+    else if constexpr (std::is_same_v<M, bool>)
+        return {.tag = T::Bool, .name = "boolean"};
+    else if constexpr (std::is_same_v<M, std::string>)
+        return {.tag = T::Text, .name = "text"};
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return {.tag = T::Vec2, .name = "2D vector [x, y]"};
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return {.tag = T::Vec3, .name = "3D vector [x, y, z]"};
+    else if constexpr (std::is_same_v<M, Color>)
+        return {.tag = T::Color, .name = "colour [r, g, b, a] or \"#rrggbb\""};
+    else if constexpr (std::is_same_v<M, TemplateRef>)
+        return {.tag = T::Template, .name = "template name"};
+    else if constexpr (std::is_same_v<M, SheetRef>)
+        return {.tag = T::Sheet, .name = "sprite sheet name"};
+    else if constexpr (std::is_same_v<M, Binding>)
+        return {.tag = T::Binding, .name = "binding {object, component, op}"};
+    else if constexpr (std::is_same_v<M, Ref<Object>>)
+        return {.tag = T::ObjectRef, .name = "object path"};
     else if constexpr (Choice<M>) {
         FieldType t{.tag = T::Choice, .name = "one of"};
         for (const char* n : choiceNames(M{})) {
@@ -176,8 +205,7 @@ FieldType makeFieldType() {
         t.readChoice = [](const void* f) { return static_cast<int>(*static_cast<const M*>(f)); };
         t.writeChoice = [](void* f, int i) { *static_cast<M*>(f) = static_cast<M>(i); };
         return t;
-    }
-    else if constexpr (IsRef<M>::value) {
+    } else if constexpr (IsRef<M>::value) {
         using C = typename IsRef<M>::Target;
         FieldType t{.tag = T::ComponentRef, .name = std::string("path of an object with a ") + C::kName};
         t.componentKind = C::kName;
@@ -256,9 +284,8 @@ private:
     }
     template <class M>
     Fields& add(const char* name, FieldKind kind, M T::*member) {
-        list_.fields.push_back({name, kind, fieldTypeOf<M>(), [member](void* owner) -> void* {
-                                    return &(self(owner)->*member);
-                                }});
+        list_.fields.push_back(
+            {name, kind, fieldTypeOf<M>(), [member](void* owner) -> void* { return &(self(owner)->*member); }});
         return *this;
     }
     FieldList& list_;

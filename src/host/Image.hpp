@@ -15,9 +15,7 @@ constexpr std::array<const char*, 2> choiceNames(ImageFill) { return {"horizonta
 /// The outline an Image fills inside its rectangle; arrows point the way they are named.
 enum class ImageShape { Box, Circle, ArrowLeft, ArrowRight, ArrowUp };
 /// The names scene files give ImageShape, in enum order.
-constexpr std::array<const char*, 5> choiceNames(ImageShape) {
-    return {"box", "circle", "arrowLeft", "arrowRight", "arrowUp"};
-}
+constexpr std::array<const char*, 5> choiceNames(ImageShape) { return {"box", "circle", "arrowLeft", "arrowRight", "arrowUp"}; }
 
 /// Fills the object's UIRect with a colour; fillAmount 0..1 shows part of it.
 class Image final : public Component {
@@ -27,8 +25,8 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Image>& f);
 
-    Color color{1, 1, 1, 1};           ///< fill colour
-    float fillAmount = 1;              ///< share shown, 0..1
+    Color color{1, 1, 1, 1};                 ///< fill colour
+    float fillAmount = 1;                    ///< share shown, 0..1
     ImageFill fill = ImageFill::Horizontal;  ///< "horizontal" (from the left) or "radial" (a clock sweep)
     ImageShape shape = ImageShape::Box;      ///< "box", "circle", "arrowLeft", "arrowRight", "arrowUp"
 };

@@ -70,11 +70,9 @@ struct Quat {
 };
 
 /// One step of a critically damped spring toward target; velocity is the spring's state.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
-                 float maxSpeed = INFINITY);
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = INFINITY);
 /// The same spring for 3D positions, one spring per axis.
-Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt,
-                float maxSpeed = INFINITY);
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt, float maxSpeed = INFINITY);
 
 /// Round half to even, as the game's displays do ("2.5" shows "2").
 inline long roundHalfEven(double v) { return std::lrint(v); }

@@ -93,10 +93,10 @@ private:
     Transform transform_;
     Object* parent_ = nullptr;
     bool shown_ = true;
-    bool active_ = true;    // shown_ and every ancestor's: kept up to date by setShown and setParent
+    bool active_ = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
     bool removing_ = false;
-    bool created_ = false;  // creation hooks have run (objects that start hidden wait for their first showing)
-    bool live_ = false;     // part of the world (templates being built are not)
+    bool created_ = false;            // creation hooks have run (objects that start hidden wait for their first showing)
+    bool live_ = false;               // part of the world (templates being built are not)
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
     int layer_ = 0;
     void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved

@@ -16,8 +16,8 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SceneEvents>& f);
 
-    float delay = 0;                ///< seconds of game time after the first frame
-    std::vector<Binding> calls;     ///< called in order
+    float delay = 0;             ///< seconds of game time after the first frame
+    std::vector<Binding> calls;  ///< called in order
 
     void onStart() override;
 };

@@ -15,10 +15,10 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SoundChannel>& f);
 
-    std::string clip;     ///< clip name; empty plays silence
-    float volume = 1;     ///< 0..1
-    float pitch = 1;      ///< playback speed multiplier
-    bool loop = false;    ///< repeat until stopped
+    std::string clip;   ///< clip name; empty plays silence
+    float volume = 1;   ///< 0..1
+    float pitch = 1;    ///< playback speed multiplier
+    bool loop = false;  ///< repeat until stopped
 
     /// Start from the beginning (restarts when already playing).
     void play();

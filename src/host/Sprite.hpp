@@ -23,15 +23,15 @@ public:
     static void fields(Fields<Sprite>& f);
 
     SpriteShape shape = SpriteShape::Box;  ///< "box", "circle", "triangle" or "stripes"
-    Vec2 size{1, 1};            ///< in world units, before the object's scale
-    Vec2 offset{};              ///< centre relative to the object
-    Color color{};              ///< fill colour
-    int order = 0;              ///< higher draws later (on top)
-    Vec2 textureOffset{};       ///< scrolls a patterned shape ("stripes") or a sheet's picture (in repeats)
-    SheetRef sheet;             ///< a picture of content/art drawn instead of the shape; clips follow the Animator's flags
-    Vec2 tile{};                ///< world units per repeat of the picture along x and y; 0 stretches it over size
-    bool flipX = false;         ///< draws the picture mirrored left to right
-    std::string bobWith;        ///< an Animator flag ("run"): while the nearest Animator at or above holds it, the sprite bobs
+    Vec2 size{1, 1};                       ///< in world units, before the object's scale
+    Vec2 offset{};                         ///< centre relative to the object
+    Color color{};                         ///< fill colour
+    int order = 0;                         ///< higher draws later (on top)
+    Vec2 textureOffset{};                  ///< scrolls a patterned shape ("stripes") or a sheet's picture (in repeats)
+    SheetRef sheet;       ///< a picture of content/art drawn instead of the shape; clips follow the Animator's flags
+    Vec2 tile{};          ///< world units per repeat of the picture along x and y; 0 stretches it over size
+    bool flipX = false;   ///< draws the picture mirrored left to right
+    std::string bobWith;  ///< an Animator flag ("run"): while the nearest Animator at or above holds it, the sprite bobs
 };
 
 }  // namespace sidearm

@@ -12,16 +12,17 @@ namespace sidearm {
 struct SpriteSheet {
     /// A run of frames shown while an animation flag is set (or always, for the default clip).
     struct Clip {
-        std::string name;         ///< for people and tools
-        std::string when;         ///< the Animator flag that selects it ("!flag": while it is not set); empty for the default (last) clip
+        std::string name;  ///< for people and tools
+        std::string
+            when;  ///< the Animator flag that selects it ("!flag": while it is not set); empty for the default (last) clip
         std::vector<int> frames;  ///< indices into frames, each within the sheet
         float fps = 8;            ///< frames per second
         bool loop = true;         ///< false: holds the last frame
     };
 
-    std::string file;       ///< where it was read, for messages
-    int width = 0;          ///< frame width in pixels
-    int height = 0;         ///< frame height in pixels
+    std::string file;  ///< where it was read, for messages
+    int width = 0;     ///< frame width in pixels
+    int height = 0;    ///< frame height in pixels
     /// Every frame's pixels, row by row from the top, as 0xRRGGBBAA.
     std::vector<std::vector<std::uint32_t>> frames;
     std::vector<Clip> clips;  ///< in order of precedence; the last has no flag
@@ -38,8 +39,8 @@ struct SpriteSheet {
 
 /// Names a sprite sheet; the engine reads and checks it at load.
 struct SheetRef {
-    std::string name;                           ///< file name in content/art without ".json"; empty: none
-    std::shared_ptr<const SpriteSheet> sheet;   ///< the checked sheet, set by the loader
+    std::string name;                          ///< file name in content/art without ".json"; empty: none
+    std::shared_ptr<const SpriteSheet> sheet;  ///< the checked sheet, set by the loader
     /// Whether a sheet is named and loaded.
     explicit operator bool() const { return sheet != nullptr; }
     /// Same name.

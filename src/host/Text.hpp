@@ -21,9 +21,9 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Text>& f);
 
-    std::string text;             ///< what is shown
-    int fontSize = 28;            ///< canvas pixels
-    Color color{1, 1, 1, 1};      ///< text colour
+    std::string text;                     ///< what is shown
+    int fontSize = 28;                    ///< canvas pixels
+    Color color{1, 1, 1, 1};              ///< text colour
     TextAlign align = TextAlign::Center;  ///< "left", "center" or "right"
 };
 

@@ -39,7 +39,7 @@ public:
     /// What a screen gives the UI: the canvas's size in UI units and the part of it that no notch or
     /// rounded corner covers, where rectangles without a parent rectangle anchor.
     struct Canvas {
-        Vec2 size{kCanvasWidth, kCanvasHeight};          ///< the whole canvas
+        Vec2 size{kCanvasWidth, kCanvasHeight};           ///< the whole canvas
         Box safe{{0, 0}, {kCanvasWidth, kCanvasHeight}};  ///< the safe area within it
     };
     /// Where the element lies.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CanvasFit.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
-#include "platform/CanvasFit.hpp"
 #include "platform/SceneWalk.hpp"
 
 namespace sidearm {
@@ -17,9 +17,7 @@ constexpr float kBarHeight = 24, kBarMargin = 48, kBarLift = 70;
 
 Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-bool closesCard(const std::string& key) {
-    return key == "Escape" || key == "AC Back" || key == "Pad B" || key == "Pad Back";
-}
+bool closesCard(const std::string& key) { return key == "Escape" || key == "AC Back" || key == "Pad B" || key == "Pad Back"; }
 
 }  // namespace
 
@@ -154,7 +152,8 @@ void AdOverlay::draw(const AdScreen& ads, Vec2 screen, Clock::time_point now, Dr
     // The close button: a light disc with the mark.
     std::vector<Vec2> disc;
     const Vec2 centre = l.close.centre();
-    for (Vec2 u : SceneWalk::unitShape(ImageShape::Circle)) disc.push_back({centre.x + u.x * l.close.size.x, h - (centre.y + u.y * l.close.size.y)});
+    for (Vec2 u : SceneWalk::unitShape(ImageShape::Circle))
+        disc.push_back({centre.x + u.x * l.close.size.x, h - (centre.y + u.y * l.close.size.y)});
     out.shape(disc, {0.88f, 0.89f, 0.92f, 1}, {0.4f, 0.42f, 0.48f, 1});
     text(kCloseMark, 40, {0.12f, 0.13f, 0.17f, 1}, l.close);
 }

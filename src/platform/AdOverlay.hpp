@@ -29,20 +29,20 @@ public:
     };
     /// Where everything goes on a screen of a given size.
     struct Layout {
-        float scale;    ///< screen pixels per UI unit (the canvas's fit)
-        Box banner;     ///< the banner: the 320x50 shape, centred on the bottom edge
-        Box card;       ///< the full-screen advert's card, centred
-        Box close;      ///< its close button, in the card's top right corner
-        Box progress;   ///< its progress bar
+        float scale;   ///< screen pixels per UI unit (the canvas's fit)
+        Box banner;    ///< the banner: the 320x50 shape, centred on the bottom edge
+        Box card;      ///< the full-screen advert's card, centred
+        Box close;     ///< its close button, in the card's top right corner
+        Box progress;  ///< its progress bar
     };
     /// What the card shows.
     struct Card {
         bool rewarded = false;
-        std::string title;   ///< "Advert" or "Rewarded advert"
-        std::string status;  ///< the line under the title: seconds left, or the reward earned
-        std::string unitId;  ///< the advert's unit, shown small between them
-        float progress = 0;  ///< share of the show length passed, 0..1
-        bool earned = false; ///< the full show length has passed
+        std::string title;    ///< "Advert" or "Rewarded advert"
+        std::string status;   ///< the line under the title: seconds left, or the reward earned
+        std::string unitId;   ///< the advert's unit, shown small between them
+        float progress = 0;   ///< share of the show length passed, 0..1
+        bool earned = false;  ///< the full show length has passed
     };
 
     /// The banner in canvas units (1.5 times the standard 320x50).

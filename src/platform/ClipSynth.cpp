@@ -64,8 +64,8 @@ std::vector<float> music(int rate) {
     constexpr int kSteps = 64;            // eighth notes over eight bars
     const double step = kBeat / 2;
     // Lead: semitones from A4, 99 a rest.
-    constexpr std::array<int, 32> lead{0, 99, 3, 5, 7, 99, 5, 3, 0, 99, -2, 0, 3, 99, 99, 99,
-                                       7, 99, 10, 7, 5, 99, 3, 5, 7, 99, 5, 3, 0, 99, 99, 99};
+    constexpr std::array<int, 32> lead{0, 99, 3,  5, 7, 99, 5, 3, 0, 99, -2, 0, 3, 99, 99, 99,
+                                       7, 99, 10, 7, 5, 99, 3, 5, 7, 99, 5,  3, 0, 99, 99, 99};
     constexpr std::array<int, 8> bass{-24, -24, -19, -17, -24, -21, -19, -17};
     Noise noise;
     auto out = render(kSteps * step, rate, [&](double t) {
@@ -134,9 +134,8 @@ std::vector<float> footsteps(int rate) {
 }
 
 std::vector<float> explosion(int rate) {
-    auto s = filteredNoise(1.1, rate, 700, [](double t) {
-        return static_cast<float>(2.2 * std::min(1.0, t * 150) * std::exp(-3.5 * t));
-    });
+    auto s = filteredNoise(1.1, rate, 700,
+                           [](double t) { return static_cast<float>(2.2 * std::min(1.0, t * 150) * std::exp(-3.5 * t)); });
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         s[i] += static_cast<float>(0.45 * std::sin(kTau * (60 - 20 * t) * t) * std::exp(-4.0 * t));
@@ -176,9 +175,8 @@ std::vector<float> spawn(int rate) {
 }
 
 std::vector<float> countdownBeep(int rate) {
-    auto s = render(0.16, rate, [](double t) {
-        return static_cast<float>(0.35 * std::sin(kTau * 880 * t) * std::exp(-10.0 * t));
-    });
+    auto s =
+        render(0.16, rate, [](double t) { return static_cast<float>(0.35 * std::sin(kTau * 880 * t) * std::exp(-10.0 * t)); });
     fadeEdges(s, rate);
     return s;
 }

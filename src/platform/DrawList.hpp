@@ -31,7 +31,7 @@ public:
     /// A line of text, centred vertically in rect, with a soft shadow.
     struct Label {
         std::string text;
-        int pixels;   ///< font size in screen pixels
+        int pixels;  ///< font size in screen pixels
         Color color;
         Align align;
         Vec2 min, size;  ///< the rectangle, top-left corner and size
@@ -65,7 +65,9 @@ public:
         commands_.push_back(Shape{first, static_cast<std::uint32_t>(count), fill, line});
     }
     /// Add a polygon from its corners.
-    void shape(const std::vector<Vec2>& corners, Color fill, Color line = kNone) { shape(corners.data(), corners.size(), fill, line); }
+    void shape(const std::vector<Vec2>& corners, Color fill, Color line = kNone) {
+        shape(corners.data(), corners.size(), fill, line);
+    }
     /// Add an axis-aligned rectangle.
     void rect(Vec2 min, Vec2 size, Color fill, Color line = kNone) {
         const Vec2 c[4] = {min, {min.x + size.x, min.y}, {min.x + size.x, min.y + size.y}, {min.x, min.y + size.y}};

@@ -45,9 +45,8 @@ std::string FpsOverlay::summary() const {
     if (frames_ < 2) return "fps: " + std::to_string(frames_) + " frames, too few to measure";
     const double span = seconds(last_ - first_);
     const double mean = span / static_cast<double>(frames_ - 1);
-    return "fps: " + std::to_string(frames_) + " frames in " + fixed(span, 2) + " s, " +
-           fixed(mean > 0 ? 1 / mean : 0, 0) + " a second; frame time " + fixed(mean * 1000, 2) +
-           " ms on average, " + fixed(longest_ * 1000, 2) + " ms at most";
+    return "fps: " + std::to_string(frames_) + " frames in " + fixed(span, 2) + " s, " + fixed(mean > 0 ? 1 / mean : 0, 0) +
+           " a second; frame time " + fixed(mean * 1000, 2) + " ms on average, " + fixed(longest_ * 1000, 2) + " ms at most";
 }
 
 }  // namespace sidearm

@@ -11,15 +11,15 @@ class ComponentRegistry;
 
 /// How a run goes.
 struct RunOptions {
-    bool headless = false;          ///< no window, fixed frame time, recording audio
-    long frames = -1;               ///< stop after this many frames (-1: no limit)
-    double seconds = -1;            ///< stop after this much game time... of unscaled frame time (-1: no limit)
-    float frameTime = 1.0f / 60;    ///< headless frame time in seconds
-    std::string inputFile;          ///< scripted input to apply (JSON), empty for none
-    std::string recordFile;         ///< write the played input here at exit, empty for none
-    bool showFps = false;           ///< frame rate and frame time: drawn in the window, one line at exit headless
-    bool fullscreen = false;        ///< the window fills the screen
-    int width = 0, height = 0;      ///< the window's size when it opens; 0: the default
+    bool headless = false;        ///< no window, fixed frame time, recording audio
+    long frames = -1;             ///< stop after this many frames (-1: no limit)
+    double seconds = -1;          ///< stop after this much game time... of unscaled frame time (-1: no limit)
+    float frameTime = 1.0f / 60;  ///< headless frame time in seconds
+    std::string inputFile;        ///< scripted input to apply (JSON), empty for none
+    std::string recordFile;       ///< write the played input here at exit, empty for none
+    bool showFps = false;         ///< frame rate and frame time: drawn in the window, one line at exit headless
+    bool fullscreen = false;      ///< the window fills the screen
+    int width = 0, height = 0;    ///< the window's size when it opens; 0: the default
 };
 
 /// A platform that runs a World's frames: the window, headless, or a backend of a new platform

@@ -1,7 +1,7 @@
 #include "platform/HeadlessFrontend.hpp"
 
-#include "host/Ads.hpp"
 #include "engine/World.hpp"
+#include "host/Ads.hpp"
 #include "platform/FrameDriver.hpp"
 
 namespace sidearm {

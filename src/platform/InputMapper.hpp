@@ -52,7 +52,8 @@ public:
 
     /// Whether any Button of the scene (shown or not) carries that control name.
     static bool controlExists(World& world, const std::string& name);
-    /// The topmost shown, interactable Button of the canvas under a canvas point, or null (those hung in the world take no pointer).
+    /// The topmost shown, interactable Button of the canvas under a canvas point, or null (those hung in the world take no
+    /// pointer).
     Button* buttonAt(Vec2 canvas) const;
 
 private:
@@ -64,11 +65,11 @@ private:
 
     World& world_;
     Listener listener_;
-    std::map<long, Ref<Button>> pointers_;             // the Button each pointer holds
-    std::map<long, bool> pointerFired_;                 // pointers that hold the "Mouse Left" key
-    std::map<std::string, std::set<int>> keySources_;   // who holds each key down
-    std::map<std::string, std::vector<Ref<Button>>> keyHeld_;  // the Buttons each held key pressed
-    std::map<std::string, std::vector<Ref<Button>>> scripted_; // the Buttons each scripted control pressed
+    std::map<long, Ref<Button>> pointers_;                      // the Button each pointer holds
+    std::map<long, bool> pointerFired_;                         // pointers that hold the "Mouse Left" key
+    std::map<std::string, std::set<int>> keySources_;           // who holds each key down
+    std::map<std::string, std::vector<Ref<Button>>> keyHeld_;   // the Buttons each held key pressed
+    std::map<std::string, std::vector<Ref<Button>>> scripted_;  // the Buttons each scripted control pressed
 };
 
 }  // namespace sidearm

@@ -33,7 +33,7 @@ private:
     void add(nlohmann::json event) { events_.push_back(std::move(event)); }
 
     nlohmann::json events_ = nlohmann::json::array();
-    std::optional<Vec2> lastPointer_;   // as last written
+    std::optional<Vec2> lastPointer_;  // as last written
     std::optional<Vec2> pendingPointer_;
     double pendingT_ = 0, lastPointerT_ = -1e9;
 };

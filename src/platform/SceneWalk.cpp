@@ -325,7 +325,9 @@ void SceneWalk::ui(const Object& o, const UiFrame& frame, bool world, DrawList& 
     if (rect && rect->world && !world) return;  // drawn in the world
     if (rect && rect->enabled()) {
         const UIRect::Box b = rect->box();
-        auto toScreen = [&](Vec2 p) { return Vec2{frame.origin.x + p.x * frame.scale, screen_.y - (frame.origin.y + p.y * frame.scale)}; };
+        auto toScreen = [&](Vec2 p) {
+            return Vec2{frame.origin.x + p.x * frame.scale, screen_.y - (frame.origin.y + p.y * frame.scale)};
+        };
         if (auto* img = o.get<Image>(); img && img->enabled()) {
             Color c = img->color;
             if (auto* button = o.get<Button>(); button && button->enabled()) {

@@ -2,8 +2,8 @@
 // Turns a World into one frame's DrawList without touching any platform: collects what is shown,
 // sorts the sprites by order, and resolves shapes, fills, particle bursts and UI into screen pixels.
 #include <cstddef>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/Image.hpp"
@@ -68,7 +68,7 @@ private:
     std::vector<SpriteItem> sprites_;
     std::vector<const ParticleEffect*> effects_;
     std::vector<const Object*> worldUi_;  // the tops of the UI hung in the world
-    std::vector<Vec2> scratch_, part_;  // one shape's corners, reused
+    std::vector<Vec2> scratch_, part_;    // one shape's corners, reused
     std::unordered_map<const void*, ClipState> clips_;
     long walks_ = 0;
     double time_ = 0;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.hpp"
-#include "engine/JsonDoc.hpp"
 #include "engine/InputState.hpp"
+#include "engine/JsonDoc.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "platform/InputMapper.hpp"
@@ -38,8 +38,7 @@ std::string readEvent(const JsonDoc& doc, const JNode& j, double previousT, cons
         if (m.key == "t" || m.key == "click") continue;
         bool known = false;
         for (const char* k : kKinds) known = known || m.key == k;
-        if (!known)
-            return "unknown event kind " + JsonDoc::quoted(m.key) + " (expected press, release, call, pointer or wheel)";
+        if (!known) return "unknown event kind " + JsonDoc::quoted(m.key) + " (expected press, release, call, pointer or wheel)";
         if (!kind.empty()) return "more than one kind (\"" + kind + "\" and \"" + std::string(m.key) + "\")";
         kind = m.key;
     }
@@ -89,8 +88,7 @@ std::string readEvent(const JsonDoc& doc, const JNode& j, double previousT, cons
 
 }  // namespace
 
-std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, const ComponentRegistry& registry,
-                                                 std::string& error) {
+std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, const ComponentRegistry& registry, std::string& error) {
     std::string text, why;
     if (!JsonDoc::readFile(path, text, why)) {
         error = path + ": " + why;
@@ -145,7 +143,8 @@ void ScriptedInput::apply(World& world, InputMapper& mapper, double clock) {
         const std::string where = path_ + ": event " + std::to_string(next_) + ": ";
         switch (e.kind) {
             case Kind::Press:
-                if (!mapper.pressControl(e.control)) world.log().warning(where + "no shown Button answers to \"" + e.control + "\" now");
+                if (!mapper.pressControl(e.control))
+                    world.log().warning(where + "no shown Button answers to \"" + e.control + "\" now");
                 break;
             case Kind::Release: mapper.releaseControl(e.control, e.click); break;
             case Kind::Pointer: world.inputState().setPointer(e.pointer); break;

@@ -29,19 +29,19 @@ public:
     struct Event {
         double t = 0;
         Kind kind = Kind::Press;
-        std::string control;                 ///< Press, Release
-        bool click = true;                   ///< Release
-        std::string object, component, op;   ///< Call
-        Vec2 pointer{};                      ///< Pointer, screen pixels, origin bottom left
-        float wheel = 0;                     ///< Wheel
+        std::string control;                ///< Press, Release
+        bool click = true;                  ///< Release
+        std::string object, component, op;  ///< Call
+        Vec2 pointer{};                     ///< Pointer, screen pixels, origin bottom left
+        float wheel = 0;                    ///< Wheel
     };
 
     /// Read and check a whole file against the registry's kinds and operations. On a fault: none, and
     /// error is one line "FILE: event INDEX: WHAT" (or "FILE: WHAT" for the file as a whole).
     static std::optional<ScriptedInput> load(const std::string& path, const ComponentRegistry& registry, std::string& error);
     /// Check an already parsed JSON text (load() reads the file and calls it); path names it in errors.
-    static std::optional<ScriptedInput> parse(const std::string& path, const std::string& text,
-                                              const ComponentRegistry& registry, std::string& error);
+    static std::optional<ScriptedInput> parse(const std::string& path, const std::string& text, const ComponentRegistry& registry,
+                                              std::string& error);
 
     /// After the scene has loaded: every pressed or released control must be carried by a Button of it.
     /// Empty when all are, else the error line.

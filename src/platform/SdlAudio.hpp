@@ -21,7 +21,9 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    int play(const std::string& clip, float volume, float pitch, bool loop) override { return mixer_.play(clip, volume, pitch, loop); }
+    int play(const std::string& clip, float volume, float pitch, bool loop) override {
+        return mixer_.play(clip, volume, pitch, loop);
+    }
     void stop(int voice) override { mixer_.stop(voice); }
     bool playing(int voice) const override { return mixer_.playing(voice); }
     void setVolume(int voice, float volume) override { mixer_.setVolume(voice, volume); }

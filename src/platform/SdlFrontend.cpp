@@ -35,8 +35,7 @@ const char* padButtonName(Uint8 b) {
 }  // namespace
 
 SdlFrontend::SdlFrontend(World& world, const RunOptions& options)
-    : world_(world), options_(options), driver_(world, options), ads_(world.ads().screen()),
-      overlay_(ads_, driver_.mapper()) {}
+    : world_(world), options_(options), driver_(world, options), ads_(world.ads().screen()), overlay_(ads_, driver_.mapper()) {}
 
 SdlFrontend::~SdlFrontend() {
     world_.setDrawer(nullptr);
@@ -141,7 +140,8 @@ void SdlFrontend::handle(const SDL_Event& e) {
             break;
         case SDL_KEYUP: overlay_.keyUp(SDL_GetKeyName(e.key.keysym.sym), kKeyboard); break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMoved(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                pointerMoved(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -176,8 +176,10 @@ void SdlFrontend::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (pads_.count(id)) SDL_GameControllerClose(pad);  // already open (reported twice at start)
-                else pads_[id] = pad;
+                if (pads_.count(id))
+                    SDL_GameControllerClose(pad);  // already open (reported twice at start)
+                else
+                    pads_[id] = pad;
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:

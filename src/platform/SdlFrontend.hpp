@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/AdOverlay.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/FrameDriver.hpp"
 #include "platform/Frontend.hpp"
-#include "platform/DrawList.hpp"
 #include "platform/SceneWalk.hpp"
 #include "platform/SdlPainter.hpp"
 
@@ -54,8 +54,8 @@ private:
     World& world_;
     RunOptions options_;
     FrameDriver driver_;
-    AdScreen* ads_;       // the service's platform side when the platform draws its adverts, else null
-    AdOverlay overlay_;   // first in line for input, before driver_'s mapper
+    AdScreen* ads_;      // the service's platform side when the platform draws its adverts, else null
+    AdOverlay overlay_;  // first in line for input, before driver_'s mapper
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kTextCacheLimit = 256;
 constexpr int kMinLabelPixels = 6;
 constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen size before unused ones go
-constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be read anyway  // distinct strings kept before unused ones are dropped
+constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be
+                                                // read anyway  // distinct strings kept before unused ones are dropped
 
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -87,8 +88,7 @@ void SdlPainter::shape(const DrawList& list, const DrawList::Shape& s) {
     if (s.count < 2) return;
     const Vec2* pts = list.points().data() + s.first;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
-    const bool box = s.count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x &&
-                     pts[1].x == pts[2].x;
+    const bool box = s.count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
     if (box && s.fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
         const SDL_Color col = toSdl(s.fill);
@@ -164,8 +164,7 @@ std::uint32_t tinted(std::uint32_t rgba, SDL_Color t) {
 
 }  // namespace
 
-const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet,
-                                                          const ScaledKey& key) {
+const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet, const ScaledKey& key) {
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         if (it->second.sheet.lock() == sheet) {
             it->second.lastUsed = frame_;
@@ -231,8 +230,8 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
         if (sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
             const std::uint32_t px = tinted(sheet.frames[static_cast<std::size_t>(p.frame)][0], col);
-            SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16),
-                                   static_cast<Uint8>(px >> 8), static_cast<Uint8>(px));
+            SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
+                                   static_cast<Uint8>(px));
             const bool opaque = (px & 0xFF) == 0xFF;
             if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // an opaque fill need not blend
             const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
@@ -248,10 +247,10 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         const bool across = same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y);
         if (along || across) {
             // Edge 0-1 runs along u, edge 0-3 along v; along x and y on screen, or the other way round.
-            const AxisMap mu = along ? AxisMap::through(c[0].x, uv[0].x, c[1].x, uv[1].x)
-                                     : AxisMap::through(c[0].y, uv[0].x, c[1].y, uv[1].x);
-            const AxisMap mv = along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y)
-                                     : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
+            const AxisMap mu =
+                along ? AxisMap::through(c[0].x, uv[0].x, c[1].x, uv[1].x) : AxisMap::through(c[0].y, uv[0].x, c[1].y, uv[1].x);
+            const AxisMap mv =
+                along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y) : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
             const AxisMap& mx = along ? mu : mv;
             const AxisMap& my = along ? mv : mu;
             const int w = static_cast<int>(std::lround(std::fabs(mx.b))), h = static_cast<int>(std::lround(std::fabs(my.b)));
@@ -260,7 +259,8 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {
                     const int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
                     const int fx = static_cast<int>(std::lround(mx.fullMin())), fy = static_cast<int>(std::lround(my.fullMin()));
-                    SDL_Rect src{x0 - fx, y0 - fy, static_cast<int>(std::lround(maxX)) - x0, static_cast<int>(std::lround(maxY)) - y0};
+                    SDL_Rect src{x0 - fx, y0 - fy, static_cast<int>(std::lround(maxX)) - x0,
+                                 static_cast<int>(std::lround(maxY)) - y0};
                     src.w = std::min(src.w, w - src.x);
                     src.h = std::min(src.h, h - src.y);
                     if (src.w <= 0 || src.h <= 0) continue;

@@ -43,8 +43,8 @@ void PlatformerCharacter2D::onStart() {
 bool PlatformerCharacter2D::overlaps(const Ref<Object>& centre, float radius) {
     if (!centre) return false;
     // The figure's own collider always overlaps a test circle at its feet; only other ground counts.
-    return host().physics().overlapCircle(centre->transform().position().xy(), radius,
-                                          static_cast<std::uint32_t>(whatIsGround), &object());
+    return host().physics().overlapCircle(centre->transform().position().xy(), radius, static_cast<std::uint32_t>(whatIsGround),
+                                          &object());
 }
 
 void PlatformerCharacter2D::onPhysicsStep() {

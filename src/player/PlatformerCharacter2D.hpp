@@ -17,12 +17,12 @@ public:
     static constexpr const char* kName = "PlatformerCharacter2D";
     static void fields(Fields<PlatformerCharacter2D>& f);
 
-    bool facingRight = true;                       ///< toggled by Flip
-    float maxSpeed = 10;                           ///< horizontal speed at full input
-    float jumpForce = 400;                         ///< upward force of a jump, for one physics step
-    float crouchSpeed = 0.36f;                     ///< input factor while crouching
-    bool airControl = false;                       ///< steerable in the air
-    std::int32_t whatIsGround = 0;                 ///< layer mask (bit n = layer n) of ground and ceiling
+    bool facingRight = true;                            ///< toggled by Flip
+    float maxSpeed = 10;                                ///< horizontal speed at full input
+    float jumpForce = 400;                              ///< upward force of a jump, for one physics step
+    float crouchSpeed = 0.36f;                          ///< input factor while crouching
+    bool airControl = false;                            ///< steerable in the air
+    std::int32_t whatIsGround = 0;                      ///< layer mask (bit n = layer n) of ground and ceiling
     std::string landingSoundName = "LandingFootsteps";  ///< played on landing
 
     /// Radius of the ground test.

@@ -94,10 +94,8 @@ void Player::onUpdate() {
 
     if (Camera* cam = host().mainCamera()) {
         // Both tests read the axis afresh, as two separate controls would.
-        if (host().input().axis("Mouse ScrollWheel") < 0 && cam->orthographicSize < kMaxZoom)
-            cam->orthographicSize += 1;
-        if (host().input().axis("Mouse ScrollWheel") > 0 && cam->orthographicSize > kMinZoom)
-            cam->orthographicSize -= 1;
+        if (host().input().axis("Mouse ScrollWheel") < 0 && cam->orthographicSize < kMaxZoom) cam->orthographicSize += 1;
+        if (host().input().axis("Mouse ScrollWheel") > 0 && cam->orthographicSize > kMinZoom) cam->orthographicSize -= 1;
     }
 
     float yaw = euler.y;

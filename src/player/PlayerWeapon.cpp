@@ -30,9 +30,8 @@ struct ReloadRow {
     float seconds;
     const char* line;
 };
-constexpr ReloadRow kReload[] = {{4.0f, "reloadtimer = 4"}, {3.5f, "reloadtimer = 3,5"},
-                                 {3.0f, "reloadtimer = 3"}, {2.5f, "reloadtimer = 2,5"},
-                                 {2.0f, "reloadtimer = 2"}, {1.5f, "reloadtimer = 1,5"}};
+constexpr ReloadRow kReload[] = {{4.0f, "reloadtimer = 4"},   {3.5f, "reloadtimer = 3,5"}, {3.0f, "reloadtimer = 3"},
+                                 {2.5f, "reloadtimer = 2,5"}, {2.0f, "reloadtimer = 2"},   {1.5f, "reloadtimer = 1,5"}};
 
 constexpr int kLevels = 6;
 

@@ -11,12 +11,12 @@ public:
     static constexpr const char* kName = "Camera2DFollow";
     static void fields(Fields<Camera2DFollow>& f);
 
-    Ref<Object> target;                  ///< the followed object; the first "Player" when empty
-    float damping = 1;                   ///< smoothing time of the spring, seconds
-    float lookAheadFactor = 3;           ///< length of the look-ahead, world units
-    float lookAheadReturnSpeed = 0.5f;   ///< world units per second the look-ahead shrinks by
-    float lookAheadMoveThreshold = 0.1f; ///< x movement per frame above which the look-ahead is renewed
-    float yPosBoundary = -1;             ///< lowest height the camera takes
+    Ref<Object> target;                   ///< the followed object; the first "Player" when empty
+    float damping = 1;                    ///< smoothing time of the spring, seconds
+    float lookAheadFactor = 3;            ///< length of the look-ahead, world units
+    float lookAheadReturnSpeed = 0.5f;    ///< world units per second the look-ahead shrinks by
+    float lookAheadMoveThreshold = 0.1f;  ///< x movement per frame above which the look-ahead is renewed
+    float yPosBoundary = -1;              ///< lowest height the camera takes
 
     /// Measures the depth offset and detaches, when there is a target.
     void onStart() override;

@@ -39,10 +39,14 @@ void CameraFollows::TrackPlayer() {
     if (CheckXMargin()) targetX = cam.x + (pl.x - cam.x) * std::clamp(xSmooth * dt, 0.f, 1.f);
     if (CheckYMargin()) targetY = cam.y + (pl.y - cam.y) * std::clamp(ySmooth * dt, 0.f, 1.f);
     // Minimum first, so a minimum above its maximum still holds low targets at the minimum.
-    if (targetX < minXAndY.x) targetX = minXAndY.x;
-    else if (targetX > maxXAndY.x) targetX = maxXAndY.x;
-    if (targetY < minXAndY.y) targetY = minXAndY.y;
-    else if (targetY > maxXAndY.y) targetY = maxXAndY.y;
+    if (targetX < minXAndY.x)
+        targetX = minXAndY.x;
+    else if (targetX > maxXAndY.x)
+        targetX = maxXAndY.x;
+    if (targetY < minXAndY.y)
+        targetY = minXAndY.y;
+    else if (targetY > maxXAndY.y)
+        targetY = maxXAndY.y;
     transform().setPosition({targetX, targetY, cam.z});
 }
 

@@ -11,12 +11,12 @@ public:
     static constexpr const char* kName = "CameraFollows";
     static void fields(Fields<CameraFollows>& f);
 
-    float xMargin = 1;    ///< horizontal distance that must be exceeded before the camera moves
-    float yMargin = 1;    ///< the same, vertical
-    float xSmooth = 8;    ///< horizontal catch-up rate, per second
-    float ySmooth = 8;    ///< vertical catch-up rate, per second
-    Vec2 maxXAndY{};      ///< largest allowed camera x and y
-    Vec2 minXAndY{};      ///< smallest allowed camera x and y
+    float xMargin = 1;  ///< horizontal distance that must be exceeded before the camera moves
+    float yMargin = 1;  ///< the same, vertical
+    float xSmooth = 8;  ///< horizontal catch-up rate, per second
+    float ySmooth = 8;  ///< vertical catch-up rate, per second
+    Vec2 maxXAndY{};    ///< largest allowed camera x and y
+    Vec2 minXAndY{};    ///< smallest allowed camera x and y
 
     /// Finds the soldier, once.
     void onCreate() override;

@@ -26,8 +26,10 @@ void Parallaxing::onStart() {
     parallaxScales.assign(backgrounds.size(), 0.f);
     std::size_t unset = 0;
     for (std::size_t i = 0; i < backgrounds.size(); ++i) {
-        if (backgrounds[i]) parallaxScales[i] = -backgrounds[i]->transform().position().z;
-        else ++unset;
+        if (backgrounds[i])
+            parallaxScales[i] = -backgrounds[i]->transform().position().z;
+        else
+            ++unset;
     }
     // One line for the lot: a backdrop with a gap in its list still scrolls the layers it has.
     if (unset > 0)

@@ -19,8 +19,7 @@ struct AdScene {
     World world;
     std::vector<std::pair<LogLevel, std::string>> lines;
 
-    explicit AdScene(SimulatedAdsOptions options = {.loadDelay = 0, .showLength = 0})
-        : ads(options), world(configWith(ads)) {
+    explicit AdScene(SimulatedAdsOptions options = {.loadDelay = 0, .showLength = 0}) : ads(options), world(configWith(ads)) {
         ads.setPoster([this](std::function<void()> f) { world.post(std::move(f)); });
         world.log().addSink([this](LogLevel l, std::string_view t) { lines.emplace_back(l, std::string(t)); });
         Reklam::reklamObjesi = 0;  // class-wide: do not inherit another test's banner
@@ -56,8 +55,8 @@ struct AdScene {
 
     /// How many lines with exactly this text (and level).
     int count(std::string_view text, LogLevel level) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                               [&](auto& l) { return l.first == level && l.second == text; }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.first == level && l.second == text; }));
     }
     /// The texts logged so far, in order (for comparing sequences).
     std::vector<std::string> texts() const {

@@ -303,7 +303,7 @@ TEST(RewardedAds, AWorldsOwnServiceMovesOnlyWhenItsClockIsDriven) {
     world.startEmptyScene("Menu");
     world.createObject("ads").add<RewardedAds>();
     world.runPendingCreation();
-    world.frame(1.0f / 60);  // first frame: initialise
+    world.frame(1.0f / 60);                                       // first frame: initialise
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the default load delay
     world.frame(1.0f / 60);
     EXPECT_TRUE(lines.empty());

@@ -20,9 +20,13 @@ TEST(AdOptions, DefaultsValuesAndFaults) {
     EXPECT_TRUE(r.options.adFailLoad);
     EXPECT_TRUE(r.options.adFailShow);
 
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--ad-delay", "-0.1"}, {"--ad-show", "3600.5"},
-                                         {"--ad-delay", "nan"}, {"--ad-delay", "inf"}, {"--ad-show", "2s"},
-                                         {"--ad-delay"}, {"--ad-fail-load=1"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--ad-delay", "-0.1"},
+                                         {"--ad-show", "3600.5"},
+                                         {"--ad-delay", "nan"},
+                                         {"--ad-delay", "inf"},
+                                         {"--ad-show", "2s"},
+                                         {"--ad-delay"},
+                                         {"--ad-fail-load=1"}}) {
         auto f = parseCommandLine(bad);
         EXPECT_FALSE(f.run) << bad[0];
         EXPECT_EQ(f.exitCode, kExitUsage) << bad[0];

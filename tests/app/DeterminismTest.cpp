@@ -73,7 +73,8 @@ std::vector<std::string> skirmishState() {
             lines.push_back(o.path() + " health " + std::to_string(s->health));
             lines.push_back(o.path() + " ammo " + std::to_string(s->ammo));
         }
-        if (const PlayerStats* s = o.get<PlayerStats>()) lines.push_back(o.path() + " stats health " + std::to_string(s->curHealth()));
+        if (const PlayerStats* s = o.get<PlayerStats>())
+            lines.push_back(o.path() + " stats health " + std::to_string(s->curHealth()));
     });
     for (const auto& [key, value] : store.values()) lines.push_back("store " + key + " " + std::to_string(value));
     return lines;

@@ -24,9 +24,8 @@ TEST(Options, DefaultsAndHeadlessBound) {
 }
 
 TEST(Options, GoodCommandLines) {
-    auto r = parse({"--headless", "--scene", "Menu", "--frames", "120", "--frame-time", "0.02", "--seed",
-                    "18446744073709551615", "--data-dir", "/tmp/d", "--dump", "out.json", "--input", "in.json",
-                    "--record", "rec.json"});
+    auto r = parse({"--headless", "--scene", "Menu", "--frames", "120", "--frame-time", "0.02", "--seed", "18446744073709551615",
+                    "--data-dir", "/tmp/d", "--dump", "out.json", "--input", "in.json", "--record", "rec.json"});
     ASSERT_TRUE(r.run) << r.message;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "Menu");

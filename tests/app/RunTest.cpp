@@ -25,8 +25,7 @@ class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() / ("sidearm-run-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++));
+        dir_ = fs::temp_directory_path() / ("sidearm-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -54,8 +53,7 @@ protected:
 
 TEST_F(RunTest, HeadlessRunsTheFramesAskedForAndDumpsTheWorld) {
     const auto dump = (dir_ / "a.json").string();
-    auto o = run("--headless --frames 30 --scene-file " + fixture("falling.json") + " --data-dir " + data() +
-                 " --dump " + dump);
+    auto o = run("--headless --frames 30 --scene-file " + fixture("falling.json") + " --data-dir " + data() + " --dump " + dump);
     ASSERT_EQ(o.code, 0) << o.err;
     auto j = nlohmann::json::parse(slurp(dump));
     EXPECT_EQ(j["frame"], 30);
@@ -66,17 +64,16 @@ TEST_F(RunTest, HeadlessRunsTheFramesAskedForAndDumpsTheWorld) {
 
     // The same command line repeats exactly.
     const auto again = (dir_ / "b.json").string();
-    ASSERT_EQ(run("--headless --frames 30 --scene-file " + fixture("falling.json") + " --data-dir " + data() +
-                  " --dump " + again)
-                  .code,
-              0);
+    ASSERT_EQ(
+        run("--headless --frames 30 --scene-file " + fixture("falling.json") + " --data-dir " + data() + " --dump " + again).code,
+        0);
     EXPECT_EQ(slurp(dump), slurp(again));
 }
 
 TEST_F(RunTest, HeadlessWithoutALimitStopsAfterTenSeconds) {
     const auto dump = (dir_ / "a.json").string();
-    auto o = run("--headless --frame-time 0.5 --scene-file " + fixture("falling.json") + " --data-dir " + data() +
-                 " --dump " + dump);
+    auto o =
+        run("--headless --frame-time 0.5 --scene-file " + fixture("falling.json") + " --data-dir " + data() + " --dump " + dump);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(nlohmann::json::parse(slurp(dump))["frame"], 20);
 }
@@ -155,8 +152,10 @@ TEST_F(RunTest, ACorruptStoreIsSetAsideAndTheRunGoesOn) {
     std::ofstream(fs::path(data()) / "progress.db") << "not a store at all";
     auto o = run("--headless --frames 1 --scene-file " + fixture("falling.json") + " --data-dir " + data());
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_NE(o.err.find("error: progress store " + data() + "/progress.db is unreadable (file is not a database); "
-                         "kept as " + data() + "/progress.db.bak-1, starting fresh\n"),
+    EXPECT_NE(o.err.find("error: progress store " + data() +
+                         "/progress.db is unreadable (file is not a database); "
+                         "kept as " +
+                         data() + "/progress.db.bak-1, starting fresh\n"),
               std::string::npos)
         << o.err;
     EXPECT_EQ(slurp(fs::path(data()) / "progress.db.bak-1"), "not a store at all");

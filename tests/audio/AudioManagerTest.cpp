@@ -41,9 +41,7 @@ protected:
         w.runPendingCreation();
         return am;
     }
-    const std::vector<RecordingAudio::Event>& events() {
-        return dynamic_cast<RecordingAudio&>(w.audio()).events();
-    }
+    const std::vector<RecordingAudio::Event>& events() { return dynamic_cast<RecordingAudio&>(w.audio()).events(); }
     std::vector<std::string> played() {
         std::vector<std::string> clips;
         for (auto& e : events())
@@ -61,8 +59,7 @@ TEST_F(Audio, OneChannelPerEntryNamedByIndexAndMusicOnTheFirstFrame) {
     auto& am = manager({entry("DefaultShot", "shot"), entry("Grunt", "grunt"), entry("Music", "tune", true)});
     EXPECT_TRUE(played().empty());
     w.frame(0.02f);
-    EXPECT_EQ(childNames(am.object()),
-              (std::vector<std::string>{"Sound_0_DefaultShot", "Sound_1_Grunt", "Sound_2_Music"}));
+    EXPECT_EQ(childNames(am.object()), (std::vector<std::string>{"Sound_0_DefaultShot", "Sound_1_Grunt", "Sound_2_Music"}));
     ASSERT_EQ(played(), std::vector<std::string>{"tune"});
     EXPECT_TRUE(events().back().loop);
     EXPECT_TRUE(am.soundList()[2].source->isPlaying());

@@ -1,9 +1,9 @@
 // The player's and the enemies' shots: steering by the soldier's facing, lifetimes, "aparat".
 #include <gtest/gtest.h>
 
-#include "engine/World.hpp"
 #include "enemies/Bullet.hpp"
 #include "enemies/eBullet.hpp"
+#include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "support/TestWorld.hpp"
 

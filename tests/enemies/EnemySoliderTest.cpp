@@ -63,12 +63,12 @@ TEST(EnemySolider, DistancesAtAndAcrossTheThresholds) {
         bool walkAfter;
     };
     // walkdistance 10 (x-y), maxdistance 3 (x, y and z), speed 1 unit a second.
-    for (Case c : {Case{"at the notice range", {10, 0, 0}, true, false, false},
-                   Case{"beyond the notice range", {-12, 0, 0}, true, false, false},
-                   Case{"inside it", {7, 0, 0}, false, true, true},
-                   Case{"at the stopping distance", {3, 0, 0}, true, false, true},
-                   Case{"inside the stopping distance, not walking", {2, 0, 0}, false, false, false},
-                   Case{"within 3 on x-y but farther in 3D", {2.9f, 0, 1}, false, true, true}}) {
+    for (Case c :
+         {Case{"at the notice range", {10, 0, 0}, true, false, false},
+          Case{"beyond the notice range", {-12, 0, 0}, true, false, false}, Case{"inside it", {7, 0, 0}, false, true, true},
+          Case{"at the stopping distance", {3, 0, 0}, true, false, true},
+          Case{"inside the stopping distance, not walking", {2, 0, 0}, false, false, false},
+          Case{"within 3 on x-y but farther in 3D", {2.9f, 0, 1}, false, true, true}}) {
         SCOPED_TRACE(c.what);
         SoldierRig rig;
         rig.placePlayer(c.player);
@@ -155,9 +155,8 @@ TEST(EnemySolider, HitsFromBulletsAreClampedAndFromMinesAreNot) {
         float before;
         float after;
     };
-    for (Case c : {Case{"bullet", 15, 0}, Case{"bullet", 1000, 500}, Case{"bullet", 100, 80},
-                   Case{"mayin", 50, -50}, Case{"mayin", 1000, 900}, Case{"ebullet", 100, 100},
-                   Case{"Player", 100, 100}}) {
+    for (Case c : {Case{"bullet", 15, 0}, Case{"bullet", 1000, 500}, Case{"bullet", 100, 80}, Case{"mayin", 50, -50},
+                   Case{"mayin", 1000, 900}, Case{"ebullet", 100, 100}, Case{"Player", 100, 100}}) {
         SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.before));
         SoldierRig rig;
         rig.start();
@@ -196,8 +195,8 @@ TEST(EnemySolider, DiesInASecondStillTurningAndWalkingButNotFiring) {
     EXPECT_FALSE(rig.sensor->enabled());
     const float x = rig.at().x;
     rig.frames(40);
-    EXPECT_GT(rig.at().x, x);               // still walks
-    EXPECT_EQ(rig.flash->plays(), 0);        // but never fires
+    EXPECT_GT(rig.at().x, x);          // still walks
+    EXPECT_EQ(rig.flash->plays(), 0);  // but never fires
     EXPECT_EQ(rig.coinsPaid(), 0);
     rig.frames(25);
     EXPECT_FALSE(soldier);
@@ -251,7 +250,7 @@ TEST(EnemySolider, BadSettingsAreReportedAndNeverCrash) {
         EXPECT_TRUE(rig.logged(LogLevel::Error, "Enemy: no enemy bullet template (ebullet) set; no shot"));
         const auto lines = std::count_if(rig.lines.begin(), rig.lines.end(),
                                          [](auto& l) { return l.second.find("ebullet") != std::string::npos; });
-        EXPECT_EQ(lines, 1);  // once, not at every try
+        EXPECT_EQ(lines, 1);       // once, not at every try
         EXPECT_GT(rig.at().x, 0);  // it still walks and keeps its cadence
         EXPECT_GT(rig.flash->plays(), 1);
     }

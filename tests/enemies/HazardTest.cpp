@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "engine/PhysicsWorld.hpp"
-#include "engine/World.hpp"
 #include "enemies/Lazer.hpp"
 #include "enemies/Mayin.hpp"
+#include "engine/PhysicsWorld.hpp"
+#include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
 #include "host/CircleCollider.hpp"

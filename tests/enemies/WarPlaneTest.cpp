@@ -118,7 +118,7 @@ TEST(WarPlane, AKillPaysOnceAndTheDyingPlaneFliesAndBombsOn) {
     rig.frames(1, 0.9f);
     EXPECT_NE(rig.at(), at);
     EXPECT_EQ(rig.flash->plays(), plays);  // no more shots
-    rig.frames(1, 1.5f);                  // one long frame ends every wait
+    rig.frames(1, 1.5f);                   // one long frame ends every wait
     EXPECT_FALSE(plane);
     EXPECT_EQ(rig.coinsPaid(), 50);
     rig.frames(3);

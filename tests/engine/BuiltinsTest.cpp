@@ -32,8 +32,8 @@ TEST(Camera, ProjectsOrthographicallyAroundItsPositionWithPixelsFromBottomLeft) 
         Vec3 world;
         Vec2 screen;
     };
-    for (Case c : {Case{{10, 5, 0}, {640, 360}}, Case{{11, 5, 0}, {712, 360}}, Case{{10, 0, 3}, {640, 0}},
-                   Case{{0, 10, 0}, {-80, 720}}}) {
+    for (Case c :
+         {Case{{10, 5, 0}, {640, 360}}, Case{{11, 5, 0}, {712, 360}}, Case{{10, 0, 3}, {640, 0}}, Case{{0, 10, 0}, {-80, 720}}}) {
         Vec2 s = cam.worldToScreen(c.world);
         EXPECT_NEAR(s.x, c.screen.x, 1e-3);
         EXPECT_NEAR(s.y, c.screen.y, 1e-3);

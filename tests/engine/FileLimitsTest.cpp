@@ -82,11 +82,10 @@ TEST_F(FileLimits, ContentLinksMayNotLeadOutOfTheTree) {
     fs::create_symlink(content() / "templates" / "Plain.json", content() / "templates" / "In.json");
     fs::create_directories(content() / "templates" / "Folder.json");
     EXPECT_EQ(instanceFault("In"), "(accepted)") << "a link within the tree is followed";
-    EXPECT_THAT(instanceFault("Out"), HasSubstr("s.json: object #0: template \"Out\": " +
-                                                (content() / "templates" / "Out.json").string() +
-                                                " leads outside the content folder"));
-    EXPECT_THAT(instanceFault("Folder"), HasSubstr("template \"Folder\": " +
-                                                   (content() / "templates" / "Folder.json").string() +
+    EXPECT_THAT(instanceFault("Out"),
+                HasSubstr("s.json: object #0: template \"Out\": " + (content() / "templates" / "Out.json").string() +
+                          " leads outside the content folder"));
+    EXPECT_THAT(instanceFault("Folder"), HasSubstr("template \"Folder\": " + (content() / "templates" / "Folder.json").string() +
                                                    " is a folder, not a file"));
     EXPECT_THAT(instanceFault("Nope"), HasSubstr("unknown template \"Nope\""));
 
@@ -124,12 +123,21 @@ TEST_F(FileLimits, TemplatesThatMultiplyPastTheObjectCapAreRefused) {
 
 TEST(LogText, PrintableAndQuotedTextIsCleanAndShort) {
     EXPECT_EQ(JsonDoc::printable("b1"), "b1");
-    EXPECT_EQ(JsonDoc::printable("a\xff\xfe" "b\n\x7f" "c"), "a??b??c");
-    EXPECT_EQ(JsonDoc::printable("G\xc3\xbc" "l"), "G\xc3\xbc" "l") << "whole characters are kept";
+    EXPECT_EQ(JsonDoc::printable("a\xff\xfe"
+                                 "b\n\x7f"
+                                 "c"),
+              "a??b??c");
+    EXPECT_EQ(JsonDoc::printable("G\xc3\xbc"
+                                 "l"),
+              "G\xc3\xbc"
+              "l")
+        << "whole characters are kept";
     EXPECT_EQ(JsonDoc::printable(std::string(100000, 'a')), std::string(200, 'a') + "...");
     EXPECT_EQ(JsonDoc::quoted("tab\there"), "\"tab\\there\"");
     // Cut at a character's start, never inside it.
-    EXPECT_EQ(JsonDoc::quoted(std::string(59, 'a') + "\xc3\xbc" "zz"), "\"" + std::string(59, 'a') + "...\"");
+    EXPECT_EQ(JsonDoc::quoted(std::string(59, 'a') + "\xc3\xbc"
+                                                     "zz"),
+              "\"" + std::string(59, 'a') + "...\"");
 }
 
 }  // namespace

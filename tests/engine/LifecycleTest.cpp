@@ -30,8 +30,8 @@ TEST(Lifecycle, BuiltSceneRunsCreationInOrderThenStartsBeforeTheFirstPhysicsAndU
     EXPECT_EQ(j, (Lines{"a:create", "a2:create", "b:create"}));
     j.clear();
     t.step(1, 0.02f);
-    EXPECT_EQ(j, (Lines{"a:start", "b:start", "a2:start", "a:physics", "b:physics", "a2:physics", "a:update",
-                        "b:update", "a2:update", "a:late", "b:late", "a2:late"}));
+    EXPECT_EQ(j, (Lines{"a:start", "b:start", "a2:start", "a:physics", "b:physics", "a2:physics", "a:update", "b:update",
+                        "a2:update", "a:late", "b:late", "a2:late"}));
     j.clear();
     t.step(1, 0.02f);
     EXPECT_TRUE(only(j, "start").empty()) << "first-frame hooks run once";
@@ -64,8 +64,8 @@ TEST(Lifecycle, SpawnedCopyIsCreatedAtOnceAndStartsInTheSameFirstFrameStep) {
     EXPECT_NEAR(s.spawned->transform().euler().z, 90, 1e-3);
     // Creation of the whole copy inside spawn(); its first-frame hooks in this frame's step 3,
     // so its first update comes in the same frame.
-    EXPECT_EQ(Lines(j.begin(), j.begin() + 6), (Lines{"spawner:before", "pair-root:create", "pair-child:create",
-                                                      "spawner:after", "pair-root:start", "pair-child:start"}));
+    EXPECT_EQ(Lines(j.begin(), j.begin() + 6), (Lines{"spawner:before", "pair-root:create", "pair-child:create", "spawner:after",
+                                                      "pair-root:start", "pair-child:start"}));
     EXPECT_EQ(only(j, "update"), (Lines{"pair-root:update", "pair-child:update"}));
 }
 

@@ -19,7 +19,7 @@ public:
 
     std::string label;
     std::vector<std::string>* journal = nullptr;  // falls back to the shared one
-    float physicsDelta = -1;                       // deltaTime() seen in the last physics hook
+    float physicsDelta = -1;                      // deltaTime() seen in the last physics hook
     int pokes = 0;
 
     static inline std::vector<std::string>* shared = nullptr;

@@ -11,9 +11,7 @@ namespace {
 
 TEST(Random, TheGeneratorsExtremesLandOnTheRangesEnds) {
     constexpr auto kLeast = std::mt19937_64::min(), kMost = std::mt19937_64::max();
-    const struct {
-        float lo, hi;
-    } ranges[] = {{0, 1}, {-0.25f, 0.25f}, {3, 7}, {-5, -2}, {2, 2}};
+    const struct { float lo, hi; } ranges[] = {{0, 1}, {-0.25f, 0.25f}, {3, 7}, {-5, -2}, {2, 2}};
     for (auto r : ranges) {
         EXPECT_EQ(Random::between(r.lo, r.hi, kLeast), r.lo) << r.lo << ".." << r.hi;
         EXPECT_EQ(Random::between(r.lo, r.hi, kMost), r.hi) << r.lo << ".." << r.hi;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Probe.hpp"
 #include "engine/PhysicsWorld.hpp"
+#include "engine/Probe.hpp"
 #include "host/Store.hpp"
 #include "support/TestWorld.hpp"
 
@@ -130,16 +130,15 @@ TEST(SceneLoad, TheStoreCommitsAtEachFrameEndBeforeTheOldSceneGoesAndWhenTheWorl
         ASSERT_TRUE(w.loadSceneNow("Two"));
         j.clear();
         w.frame(0.02f);
-        EXPECT_EQ(j, (Lines{"two-only:start", "two-only:physics", "two-only:update", "two-only:late",
-                            "store:commit"}));
+        EXPECT_EQ(j, (Lines{"two-only:start", "two-only:physics", "two-only:update", "two-only:late", "store:commit"}));
 
         // What the old scene wrote is made permanent before it is torn down; what its removal and the
         // new scene's creation write, by the end of the same frame.
         ASSERT_TRUE(w.loadScene("Two"));
         j.clear();
         w.frame(0.02f);
-        EXPECT_EQ(j, (Lines{"two-only:physics", "two-only:update", "two-only:late", "store:commit",
-                            "two-only:remove", "two-only:create", "store:commit"}));
+        EXPECT_EQ(j, (Lines{"two-only:physics", "two-only:update", "two-only:late", "store:commit", "two-only:remove",
+                            "two-only:create", "store:commit"}));
         j.clear();
     }
     EXPECT_EQ(j, (Lines{"store:commit"})) << "quitting commits without running hooks";

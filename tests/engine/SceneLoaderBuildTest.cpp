@@ -164,7 +164,7 @@ TEST_F(SceneBuild, SpawnedCopiesReferToTheirOwnObjects) {
     ASSERT_TRUE(one && two);
     expectNear(one->transform().position(), {10, 0, 0});  // the template root's own (5,5) is ignored
     expectNear(one->findChild("Tip")->transform().position(), {10, 1, 0});
-    EXPECT_NEAR(one->transform().euler().z, 90, 1e-3f);    // the given rotation replaces the root's 30
+    EXPECT_NEAR(one->transform().euler().z, 90, 1e-3f);  // the given rotation replaces the root's 30
     EXPECT_EQ(one->get<Probe>()->other.get(), one->findChild("Tip"));
     EXPECT_EQ(two->get<Probe>()->other.get(), two->findChild("Tip"));
     EXPECT_EQ(one->get<Probe>()->creations, 1);

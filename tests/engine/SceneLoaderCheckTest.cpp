@@ -6,8 +6,8 @@
 
 #include "app/ComponentList.hpp"
 #include "engine/ComponentRegistry.hpp"
-#include "engine/SceneLoader.hpp"
 #include "engine/LoaderProbes.hpp"
+#include "engine/SceneLoader.hpp"
 
 namespace sidearm {
 namespace {
@@ -47,23 +47,29 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
         {"not JSON", R"({"objects": [})", "t.json: line 1, column 14: not valid JSON: "},
         {"not JSON, later line", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "t.json: line 3, column 14: not valid JSON: "},
         {"number beyond any float", probe(R"("speed": 1e400)"), "t.json: line 1, column "},
-        {"broken UTF-8 (not echoed back)", "{\"objects\": [{\"name\": \"\xff\"}]}", "t.json: line 1, column 24: not valid JSON: "},
+        {"broken UTF-8 (not echoed back)", "{\"objects\": [{\"name\": \"\xff\"}]}",
+         "t.json: line 1, column 24: not valid JSON: "},
         {"top level an array", "[]", "t.json: expected a JSON object at the top, got an array of 0"},
         {"objects missing", "{}", "t.json: \"objects\" missing"},
         {"objects not an array", R"({"objects": {}})", "t.json: \"objects\": expected an array of objects, got an object"},
         {"unknown top-level key", R"({"objects": [], "gravty": [0, 1]})", "t.json: unknown key \"gravty\""},
-        {"gravity of one number", R"({"objects": [], "gravity": 9.8})", "t.json: \"gravity\": expected 2D vector [x, y], got 9.8"},
+        {"gravity of one number", R"({"objects": [], "gravity": 9.8})",
+         "t.json: \"gravity\": expected 2D vector [x, y], got 9.8"},
         {"object without a name", R"({"objects": [{"tag": "x"}]})", "t.json: object #0: object without a name"},
         {"child without a name", R"({"objects": [{"name": "A", "children": [{"name": "B"}, {}]}]})",
          "t.json: object A/#1: object without a name"},
         {"name with a slash", R"({"objects": [{"name": "A/B"}]})",
          "t.json: object #0: \"name\": expected a non-empty name without \"/\", got text \"A/B\""},
-        {"unknown object key", R"({"objects": [{"name": "A", "posiiton": [0, 0, 0]}]})", "t.json: object A: unknown key \"posiiton\""},
+        {"unknown object key", R"({"objects": [{"name": "A", "posiiton": [0, 0, 0]}]})",
+         "t.json: object A: unknown key \"posiiton\""},
         {"position of two", R"({"objects": [{"name": "A", "position": [0, 0]}]})",
          "t.json: object A: \"position\": expected 3D vector [x, y, z], got an array of 2"},
-        {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})", "t.json: object A: \"layer\": expected integer 0..31, got 32"},
-        {"shown as a number", R"({"objects": [{"name": "A", "shown": 1}]})", "t.json: object A: \"shown\": expected boolean, got 1"},
-        {"unknown component", R"({"objects": [{"name": "A", "components": {"Foo": {}}}]})", "t.json: object A: unknown component \"Foo\""},
+        {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
+         "t.json: object A: \"layer\": expected integer 0..31, got 32"},
+        {"shown as a number", R"({"objects": [{"name": "A", "shown": 1}]})",
+         "t.json: object A: \"shown\": expected boolean, got 1"},
+        {"unknown component", R"({"objects": [{"name": "A", "components": {"Foo": {}}}]})",
+         "t.json: object A: unknown component \"Foo\""},
         {"component twice", R"({"objects": [{"name": "A", "components": {"Probe": {}, "Probe": {}}}]})",
          "t.json: object A: component \"Probe\" given twice"},
         {"setting twice, deep down",
@@ -107,20 +113,25 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
          P + "onClick[0]: object \"A\" has no Target"},
         {"binding without an op", probe(R"("onClick": [{"object": "T", "component": "Target"}])"),
          P + "onClick[0]: expected binding {object, component, op} with three texts, got an object"},
-        {"choice misspelt", probe(R"("pace": "fsat")"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"fsat\""},
-        {"choice in another case", probe(R"("pace": "Fast")"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"Fast\""},
+        {"choice misspelt", probe(R"("pace": "fsat")"),
+         P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"fsat\""},
+        {"choice in another case", probe(R"("pace": "Fast")"),
+         P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got text \"Fast\""},
         {"choice by its number", probe(R"("pace": 1)"), P + "pace: expected one of \"slow\", \"fast\", \"veryFast\", got 1"},
-        {"unknown template instance", R"({"objects": [{"template": "Nope", "name": "L"}]})", "t.json: object L: unknown template \"Nope\""},
+        {"unknown template instance", R"({"objects": [{"template": "Nope", "name": "L"}]})",
+         "t.json: object L: unknown template \"Nope\""},
         {"faulty template instance", R"({"objects": [{"template": "Broken"}]})",
          "t.json: object #0: template \"Broken\" is faulty: " + kTemplates +
              "Broken.json: object Broken: component Probe: setting count: expected integer, got text \"x\""},
         {"template containing itself", R"({"objects": [{"template": "Loop"}]})",
-         "t.json: object #0: template \"Loop\" is faulty: " + kTemplates + "Loop.json: object Loop/#0: template \"Loop\" contains itself"},
+         "t.json: object #0: template \"Loop\" is faulty: " + kTemplates +
+             "Loop.json: object Loop/#0: template \"Loop\" contains itself"},
         {"override of a kind the template lacks", R"({"objects": [{"template": "Good", "overrides": {"Target": {}}}]})",
          "t.json: object Good: template \"Good\" has no component \"Target\" to override"},
         {"override with an unknown setting", R"({"objects": [{"template": "Good", "overrides": {"Probe": {"cont": 1}}}]})",
          "t.json: object Good: component Probe: unknown setting \"cont\""},
-        {"override path resolves in the scene", R"({"objects": [{"template": "Good", "overrides": {"Probe": {"other": "Tip"}}}]})",
+        {"override path resolves in the scene",
+         R"({"objects": [{"template": "Good", "overrides": {"Probe": {"other": "Tip"}}}]})",
          "t.json: object Good: component Probe: setting other: no object at path \"Tip\""},
         {"components on an instance", R"({"objects": [{"template": "Good", "components": {}}]})",
          "t.json: object Good: \"components\" cannot be given to a template instance; use \"overrides\""},
@@ -198,8 +209,8 @@ TEST(BuiltinChoices, AMisspeltValueIsRefusedWithTheAllowedNames) {
         {"Text", "align", R"("left", "center", "right")"},
     };
     for (const auto& c : cases) {
-        const std::string scene = std::string(R"({"objects": [{"name": "A", "components": {")") + c.component +
-                                  R"(": {")" + c.setting + R"(": "lefft"}}}]})";
+        const std::string scene = std::string(R"({"objects": [{"name": "A", "components": {")") + c.component + R"(": {")" +
+                                  c.setting + R"(": "lefft"}}}]})";
         std::string error;
         EXPECT_FALSE(loader.checkText(scene, "t.json", error)) << c.component;
         EXPECT_EQ(error, std::string("t.json: object A: component ") + c.component + ": setting " + c.setting +
@@ -216,7 +227,8 @@ TEST(SceneList, TheGameListsMenuThenTheTwentyLevels) {
     EXPECT_EQ(list[1], "b1");
     EXPECT_EQ(list[20], "b20");
     EXPECT_EQ(loader.scenePath("b7"), std::string(SIDEARM_CONTENT_DIR) + "/scenes/b7.json");
-    for (const char* name : {"b21", "b0", "menu", "Menu.json", "../scenes/Menu", ""}) EXPECT_EQ(loader.scenePath(name), "") << name;
+    for (const char* name : {"b21", "b0", "menu", "Menu.json", "../scenes/Menu", ""})
+        EXPECT_EQ(loader.scenePath(name), "") << name;
 }
 
 }  // namespace

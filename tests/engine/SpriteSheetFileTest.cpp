@@ -6,8 +6,8 @@
 
 #include "engine/SceneLoader.hpp"
 #include "engine/SpriteSheetFile.hpp"
-#include "support/TestWorld.hpp"
 #include "host/Sprite.hpp"
+#include "support/TestWorld.hpp"
 
 namespace sidearm {
 namespace {
@@ -50,11 +50,13 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
     } cases[] = {
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]],)", "t.json: not JSON: "},
         {R"({"size": [0, 1], "palette": {}, "frames": [["."]]})", "t.json: size: each side must be 1..512 pixels"},
-        {R"({"size": [2, 1], "palette": {"ab": "#ffffff"}, "frames": [[".."]]})", "t.json: palette \"ab\": a key is one character"},
+        {R"({"size": [2, 1], "palette": {"ab": "#ffffff"}, "frames": [[".."]]})",
+         "t.json: palette \"ab\": a key is one character"},
         {R"({"size": [2, 1], "palette": {"a": "white"}, "frames": [[".."]]})", "t.json: palette \"a\": expected \"#rrggbb\""},
         {R"({"size": [2, 2], "palette": {}, "frames": [[".."]]})", "t.json: frames[0]: expected 2 rows of text"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."], ["..."]]})", "t.json: frames[1] row 1: 3 pixels, expected 2"},
-        {R"({"size": [2, 1], "palette": {"a": "#ffffff"}, "frames": [[".z"]]})", "t.json: frames[0] row 1 column 2: 'z' is not in the palette"},
+        {R"({"size": [2, 1], "palette": {"a": "#ffffff"}, "frames": [[".z"]]})",
+         "t.json: frames[0] row 1 column 2: 'z' is not in the palette"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [1]}]})",
          "t.json: clips[0] frames[0]: frame 1 is past the sheet's end (1 frames)"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [-1]}]})", "past the sheet's end"},
@@ -62,7 +64,8 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
          "t.json: clips[0]: the last clip is the default and has no \"when\""},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [0]}, {"frames": [0]}]})",
          "t.json: clips[0]: only the last clip may go without \"when\""},
-        {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [0], "fps": 0}]})", "t.json: clips[0] \"fps\""},
+        {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [0], "fps": 0}]})",
+         "t.json: clips[0] \"fps\""},
         {R"({"size": [2, 1], "palette": {}, "frames": []})", "t.json: frames: expected a non-empty array"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "extra": 1})", "t.json: top: unknown key \"extra\""},
     };
@@ -100,8 +103,8 @@ TEST(SpriteSheetFile, AScenesSpriteNamesASheetThatMustExistAndBeSound) {
         {"\"../scenes/b1\"", "setting sheet: expected sprite sheet name"},
     };
     for (auto c : cases) {
-        const std::string text = std::string(R"({"objects": [{"name": "A", "components": {"Sprite": {"sheet": )") +
-                                 c.sheet + "}}}]}";
+        const std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": {"Sprite": {"sheet": )") + c.sheet + "}}}]}";
         std::string error;
         auto scene = loader.checkText(text, "s.json", error);
         if (*c.error == 0) {

@@ -27,8 +27,7 @@ class SqliteStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("sidearm-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir_ = fs::temp_directory_path() / ("sidearm-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         log_.addSink([this](LogLevel l, std::string_view t) {
             if (l == LogLevel::Error) errors_.emplace_back(t);

@@ -23,8 +23,8 @@ struct Rate {
 };
 
 TEST(Time, PhysicsHooksRunAtFiftyStepsPerGameSecondWithTheStepAsFrameTime) {
-    for (Rate r : {Rate{0.02f, 50, 1, 50}, Rate{1.0f / 60, 60, 1, 50}, Rate{1.0f / 30, 30, 1, 50},
-                   Rate{1.0f / 60, 60, 2, 100}, Rate{1.0f / 60, 60, 0.5f, 25}, Rate{0.02f, 50, 0, 0}}) {
+    for (Rate r : {Rate{0.02f, 50, 1, 50}, Rate{1.0f / 60, 60, 1, 50}, Rate{1.0f / 30, 30, 1, 50}, Rate{1.0f / 60, 60, 2, 100},
+                   Rate{1.0f / 60, 60, 0.5f, 25}, Rate{0.02f, 50, 0, 0}}) {
         TestWorld t;
         std::vector<std::string> j;
         Probe& p = probe(t.object("O"), j, "p");

@@ -45,8 +45,8 @@ TEST(Countdown, LabelRoundsToTheNearestWholeSecondThenSaysGo) {
     const struct {
         double remaining;
         const char* shows;
-    } cases[] = {{3, "3"}, {2.5, "3"}, {2.49, "2"}, {1.5, "2"}, {1.49, "1"}, {1, "1"},
-                 {0.999, "GO!"}, {0, "GO!"}, {-0.5, "GO!"}, {12.5, "13"}};
+    } cases[] = {{3, "3"}, {2.5, "3"},     {2.49, "2"}, {1.5, "2"},    {1.49, "1"},
+                 {1, "1"}, {0.999, "GO!"}, {0, "GO!"},  {-0.5, "GO!"}, {12.5, "13"}};
     for (auto c : cases) EXPECT_EQ(Countdown::label(c.remaining), c.shows) << c.remaining;
 }
 

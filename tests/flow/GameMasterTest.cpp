@@ -132,9 +132,9 @@ TEST(GameMaster, NextSceneLoadsTheFollowingLevelOnly) {
         const std::size_t before = rig.lines.size();
         rig.gm->NextScene();
         // The last level asks for nothing, so the engine has no unknown scene to complain about.
-        EXPECT_TRUE(std::none_of(rig.lines.begin() + static_cast<long>(before), rig.lines.end(),
-                                 [](auto& l) { return l.first == LogLevel::Error; }))
-            << c.from;
+        EXPECT_TRUE(std::none_of(rig.lines.begin() + static_cast<long>(before), rig.lines.end(), [](auto& l) {
+            return l.first == LogLevel::Error;
+        })) << c.from;
         EXPECT_EQ(rig.world.loadPending(), c.to != nullptr) << c.from;
         rig.frames(1);
         EXPECT_EQ(rig.world.activeSceneName(), c.to ? c.to : c.from);

@@ -22,9 +22,18 @@ TEST(LevelCatalogue, NamesThatOnlyLookLikeLevelsHaveNoNumber) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {"Menu", std::nullopt}, {"", std::nullopt},    {"b", std::nullopt},    {"b21", std::nullopt},
-        {"b01", std::nullopt},  {"b+1", std::nullopt}, {"b-1", std::nullopt},  {"B1", std::nullopt},
-        {"b1 ", std::nullopt},  {" b1", std::nullopt}, {"b1x", std::nullopt},  {"b100", std::nullopt},
+        {"Menu", std::nullopt},
+        {"", std::nullopt},
+        {"b", std::nullopt},
+        {"b21", std::nullopt},
+        {"b01", std::nullopt},
+        {"b+1", std::nullopt},
+        {"b-1", std::nullopt},
+        {"B1", std::nullopt},
+        {"b1 ", std::nullopt},
+        {" b1", std::nullopt},
+        {"b1x", std::nullopt},
+        {"b100", std::nullopt},
         {"b0", 0},  // the candidate 0 is part of the range; no scene of the catalogue carries it
     };
     for (const auto& c : cases) EXPECT_EQ(levelNumberOf(c.name), c.expected) << '"' << c.name << '"';

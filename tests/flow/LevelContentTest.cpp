@@ -80,7 +80,7 @@ TEST(LevelContent, TemplatesLoadWiredAndWithTheirPanelsHidden) {
     EXPECT_TRUE(opening->intikamPanel);
     EXPECT_TRUE(opening->bomb && opening->enemy && opening->animCam && opening->mainCam && opening->planim);
     EXPECT_EQ(opening->pldeath.size(), 2u);
-    EXPECT_FALSE(s.at("_GM/HealthBar").shownSelf());  // hidden while the opening plays
+    EXPECT_FALSE(s.at("_GM/HealthBar").shownSelf());     // hidden while the opening plays
     EXPECT_TRUE(s.world.loader().templateExists("GM"));  // the bare game master, for levels without the HUD
 }
 

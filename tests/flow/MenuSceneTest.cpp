@@ -179,9 +179,12 @@ TEST(MenuScene, ALevelButtonNotNamedForItsLevelIsRefusedAtLoad) {
     } cases[] = {
         {"1,2,3", nullptr},
         {"1,gap,3", nullptr},
-        {"1,2,x", "m.json: object Grid/x: a level button must be named for its level: \"3\" here, not \"x\" (component Menu on Menu)"},
-        {"1,3,2", "m.json: object Grid/3: a level button must be named for its level: \"2\" here, not \"3\" (component Menu on Menu)"},
-        {"01", "m.json: object Grid/01: a level button must be named for its level: \"1\" here, not \"01\" (component Menu on Menu)"},
+        {"1,2,x",
+         "m.json: object Grid/x: a level button must be named for its level: \"3\" here, not \"x\" (component Menu on Menu)"},
+        {"1,3,2",
+         "m.json: object Grid/3: a level button must be named for its level: \"2\" here, not \"3\" (component Menu on Menu)"},
+        {"01",
+         "m.json: object Grid/01: a level button must be named for its level: \"1\" here, not \"01\" (component Menu on Menu)"},
         {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21",
          "m.json: object Grid/21: level button 21 is past the last level, 20 (component Menu on Menu)"},
     };

@@ -23,13 +23,10 @@ TEST(Menu, LevelSelectOpensUpToTheLevelAfterTheHighestWon) {
         int highlighted;  // the level highlighted, 0 for none
         bool warned;
     } cases[] = {
-        {0, 1, 1, false},  // a fresh installation
-        {4, 5, 5, false},
-        {19, 20, 20, false},
-        {20, 20, 0, false},  // every level won: nothing left to play next
-        {57, 20, 0, true},   // past the last button
-        {INT32_MAX, 20, 0, true},
-        {-3, 1, 1, true},  // a damaged save opens level 1 as a fresh one does
+        {0, 1, 1, false},                                                   // a fresh installation
+        {4, 5, 5, false},         {19, 20, 20, false}, {20, 20, 0, false},  // every level won: nothing left to play next
+        {57, 20, 0, true},                                                  // past the last button
+        {INT32_MAX, 20, 0, true}, {-3, 1, 1, true},                         // a damaged save opens level 1 as a fresh one does
         {INT32_MIN, 1, 1, true},
     };
     for (auto c : cases) {
@@ -122,8 +119,7 @@ TEST(Menu, PlayNextPressesTheHighlightedLevel) {
     // Level 1 starts free, the later ones through the continue panel, as their buttons are bound.
     MenuRig rig;
     for (Button* b : rig.levels)
-        b->onClick.push_back(
-            {Ref<Object>(&rig.menu->object()), "Menu", b->object().name() == "1" ? "FirstScene" : "LoadScene"});
+        b->onClick.push_back({Ref<Object>(&rig.menu->object()), "Menu", b->object().name() == "1" ? "FirstScene" : "LoadScene"});
     rig.store().write("bwin", 3);
     rig.start();
     rig.menu->PlayNext();

@@ -53,9 +53,7 @@ struct Rig {
             if (!e.stop && e.clip == clip) voice = e.voice;
         return t.audio().volume(voice);
     }
-    std::string shown() const {
-        return panel->musicText->text + " " + panel->effectsText->text + " " + panel->shakeText->text;
-    }
+    std::string shown() const { return panel->musicText->text + " " + panel->effectsText->text + " " + panel->shakeText->text; }
 };
 
 TEST(Settings, AFreshStoreHasTheDefaultsAndEveryChangeIsKeptAndHeardAtOnce) {

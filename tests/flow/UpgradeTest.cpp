@@ -69,8 +69,7 @@ TEST(Upgrade, APurchaseNeedsTheNextLevelsPrice) {
         const char* label;
     } cases[] = {
         {1, 399, 1, 399, "400 Coin"},  // short by one
-        {1, 400, 2, 0, "600 Coin"},
-        {4, 1000, 5, 0, "FULL"},
+        {1, 400, 2, 0, "600 Coin"},     {4, 1000, 5, 0, "FULL"},
         {5, 100000, 5, 100000, "FULL"},  // a full track sells nothing whatever the balance
         {0, 200, 1, 0, "400 Coin"},
     };

@@ -99,24 +99,34 @@ TEST(Bookkeeping, AComponentDisabledInItsOwnHookMissesTheRestUntilEnabled) {
         std::function<std::function<void(Hooks&)>&(Hooks&)> slot;
         std::function<int(const Hooks&)> count;
     };
-    const Case cases[] = {
-        {"update", [](Hooks& h) -> auto& { return h.update; }, [](const Hooks& h) { return h.updates; }},
-        {"late update", [](Hooks& h) -> auto& { return h.late; }, [](const Hooks& h) { return h.lates; }},
-        {"physics step", [](Hooks& h) -> auto& { return h.step; }, [](const Hooks& h) { return h.steps; }},
-    };
-    for (const Case& c : cases) {
-        PhysicsScene s;
-        auto& h = s.w.createObject("H").add<Hooks>();
-        auto& other = s.w.createObject("Other").add<Hooks>();  // later in the lists: still called
-        c.slot(h) = [](Hooks& self) { self.setEnabled(false); };
-        s.run(5);
-        EXPECT_EQ(c.count(h), 1) << c.hook;
-        EXPECT_EQ(c.count(other), 5) << c.hook;
-        c.slot(h) = nullptr;
-        h.setEnabled(true);
-        s.run(2);
-        EXPECT_EQ(c.count(h), 3) << c.hook;
-    }
+    const Case cases[] = {{"update", [](Hooks & h) -> auto& {return h.update;
+}
+, [](const Hooks& h) { return h.updates; }
+}  // namespace
+, {"late update", [](Hooks& h) -> auto& {return h.late;
+}  // namespace sidearm::testing
+, [](const Hooks& h) { return h.lates; }
+}
+, {"physics step", [](Hooks& h) -> auto& {return h.step;
+}
+, [](const Hooks& h) { return h.steps; }
+}
+,
+}
+;
+for (const Case& c : cases) {
+    PhysicsScene s;
+    auto& h = s.w.createObject("H").add<Hooks>();
+    auto& other = s.w.createObject("Other").add<Hooks>();  // later in the lists: still called
+    c.slot(h) = [](Hooks& self) { self.setEnabled(false); };
+    s.run(5);
+    EXPECT_EQ(c.count(h), 1) << c.hook;
+    EXPECT_EQ(c.count(other), 5) << c.hook;
+    c.slot(h) = nullptr;
+    h.setEnabled(true);
+    s.run(2);
+    EXPECT_EQ(c.count(h), 3) << c.hook;
+}
 }
 
 TEST(Bookkeeping, ABodySpawnedInsideAContactHookIsBuiltForTheNextStep) {
@@ -156,7 +166,7 @@ TEST(Bookkeeping, RemovalsInsideASequenceTakeTheBodiesAtTheEndOfThatFrame) {
     bool inFrame = false;
     h.startSequence(h.after(0.05f, [&] {
         s.w.remove(crate);
-        s.w.remove(self);  // the sequence's own object, from inside it
+        s.w.remove(self);                                 // the sequence's own object, from inside it
         inFrame = selfRef && crateRef && found(s, 0, 0);  // both stay until the frame ends
     }));
     s.run(2);

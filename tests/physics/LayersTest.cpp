@@ -43,8 +43,8 @@ TEST(Layers, BothSidesMustAgreeAndUnlistedLayersMeetAll) {
     EXPECT_FALSE(m.meets(bullet, ground));
     EXPECT_TRUE(m.meets(player, ground));
     EXPECT_TRUE(m.meets(0, 0));
-    EXPECT_TRUE(m.meets(20, 2));        // unnamed layer 20 shares the filter of layer 4...
-    EXPECT_FALSE(m.meets(20, 3));       // ...the bullets'
+    EXPECT_TRUE(m.meets(20, 2));                 // unnamed layer 20 shares the filter of layer 4...
+    EXPECT_FALSE(m.meets(20, 3));                // ...the bullets'
     EXPECT_TRUE(CollisionMatrix{}.meets(3, 3));  // no file: all meet
 }
 
@@ -62,7 +62,8 @@ TEST(Layers, FaultyFilesNameTheFileAndTheKey) {
          "layers.json: \"layers\": at most 16 layers, got 17"},
         {R"({"layers": ["A"], "meets": {"B": ["A"]}})", "layers.json: \"meets\": \"B\": unknown layer"},
         {R"({"layers": ["A"], "meets": {"A": ["B"]}})", "layers.json: \"meets\": \"A\": unknown layer text \"B\""},
-        {R"({"layers": ["A"], "meets": {"A": "A"}})", "layers.json: \"meets\": \"A\": expected an array of layer names, got text \"A\""},
+        {R"({"layers": ["A"], "meets": {"A": "A"}})",
+         "layers.json: \"meets\": \"A\": expected an array of layer names, got text \"A\""},
         {R"({"layers": ["A"], "meets": {"A": [], "A": []}})", "layers.json: \"meets\": \"A\" given twice"},
     };
     for (const Case& c : cases) {

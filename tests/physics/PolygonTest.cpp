@@ -34,7 +34,7 @@ TEST(Polygon, ChamferedBoxRunsOverGroundSeamsAtItsSpeed) {
         s.w.frame(PhysicsScene::kFrame);
     }
     EXPECT_NEAR(runner.transform().position().x, 2 + 7 * 6.0f, 1.0f);  // friction takes a little
-    EXPECT_NEAR(runner.transform().position().y, 1.5f, 0.05f);  // standing on the top face, 0.5
+    EXPECT_NEAR(runner.transform().position().y, 1.5f, 0.05f);         // standing on the top face, 0.5
     EXPECT_FALSE(rec.collisions.empty());
 }
 

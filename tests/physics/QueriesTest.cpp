@@ -43,8 +43,7 @@ TEST(Queries, OverlapCircleByLayerAndDistance) {
         {"negative radius", {0, 0}, -1, ~0u, false},
         {"not a number", {NAN, 0}, 1, ~0u, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(s.physics().overlapCircle(c.centre, c.radius, c.mask), c.hit) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(s.physics().overlapCircle(c.centre, c.radius, c.mask), c.hit) << c.what;
 }
 
 TEST(Queries, SeeObjectsBuiltByTheLastStepOnly) {

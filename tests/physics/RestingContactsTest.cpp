@@ -21,7 +21,7 @@ constexpr int kSettle = 150;  // 3 s: landed and long asleep (Box2D sleeps a bod
 TEST(RestingContacts, ATriggerAppearingAroundASleepingBodyReportsIt) {
     struct Case {
         const char* how;
-        std::function<void(Object& area, Collider& c)> before, appear;
+        std::function<void(Object&area, Collider&c)> before, appear;
     };
     const Case cases[] = {
         {"switched on", [](Object&, Collider& c) { c.setEnabled(false); }, [](Object&, Collider& c) { c.setEnabled(true); }},

@@ -23,7 +23,7 @@ TEST(Sync, WritingPositionTeleportsTheBody) {
         Vec3 p = o.transform().position();
         EXPECT_NEAR(p.x, 30, 1e-4f);
         EXPECT_NEAR(p.y, 40, 0.05f);  // the falling one has fallen a step
-        EXPECT_EQ(p.z, 7);  // z is the object's own
+        EXPECT_EQ(p.z, 7);            // z is the object's own
         EXPECT_TRUE(s.physics().overlapCircle({30, 40}, 0.1f, 1u << 4));
         EXPECT_FALSE(s.physics().overlapCircle({0, 0}, 0.3f, 1u << 4));
     }

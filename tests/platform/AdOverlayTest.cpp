@@ -89,9 +89,9 @@ TEST(AdOverlay, WhileUpNoPointerKeyOrPadPressReachesTheGameButAReleaseStillDoes)
     w.overlay.keyDown("J");  // held from before the advert
     ASSERT_EQ(w.counter->presses, 1);
     w.show(false);
-    w.overlay.pointerDown(0, {640, 360}, kScreen, true);   // the card's middle
+    w.overlay.pointerDown(0, {640, 360}, kScreen, true);  // the card's middle
     w.overlay.pointerUp(0, {640, 360}, kScreen);
-    w.overlay.pointerDown(7, {20, 20}, kScreen, false);     // a finger on the dimmed game
+    w.overlay.pointerDown(7, {20, 20}, kScreen, false);  // a finger on the dimmed game
     w.overlay.pointerUp(7, {20, 20}, kScreen);
     w.overlay.keyDown("Pad A", 1000);
     w.overlay.keyUp("Pad A", 1000);
@@ -118,13 +118,48 @@ TEST(AdOverlay, TheCloseButtonAndTheBackKeysCloseAnInterstitialButAPressDraggedO
         bool closes;
     };
     const std::vector<Way> ways{
-        {"click on the close button", [&] { w.overlay.pointerDown(0, onClose, kScreen, true); w.overlay.pointerUp(0, onClose, kScreen); }, true},
-        {"tap on the close button", [&] { w.overlay.pointerDown(9, onClose, kScreen, false); w.overlay.pointerUp(9, onClose, kScreen); }, true},
-        {"pressed on it, released off it", [&] { w.overlay.pointerDown(0, onClose, kScreen, true); w.overlay.pointerUp(0, offClose, kScreen); }, false},
-        {"pressed off it, released on it", [&] { w.overlay.pointerDown(0, offClose, kScreen, true); w.overlay.pointerUp(0, onClose, kScreen); }, false},
-        {"Escape", [&] { w.overlay.keyDown("Escape"); w.overlay.keyUp("Escape"); }, true},
-        {"controller B", [&] { w.overlay.keyDown("Pad B", 1003); w.overlay.keyUp("Pad B", 1003); }, true},
-        {"controller back", [&] { w.overlay.keyDown("Pad Back", 1003); w.overlay.keyUp("Pad Back", 1003); }, true},
+        {"click on the close button",
+         [&] {
+             w.overlay.pointerDown(0, onClose, kScreen, true);
+             w.overlay.pointerUp(0, onClose, kScreen);
+         },
+         true},
+        {"tap on the close button",
+         [&] {
+             w.overlay.pointerDown(9, onClose, kScreen, false);
+             w.overlay.pointerUp(9, onClose, kScreen);
+         },
+         true},
+        {"pressed on it, released off it",
+         [&] {
+             w.overlay.pointerDown(0, onClose, kScreen, true);
+             w.overlay.pointerUp(0, offClose, kScreen);
+         },
+         false},
+        {"pressed off it, released on it",
+         [&] {
+             w.overlay.pointerDown(0, offClose, kScreen, true);
+             w.overlay.pointerUp(0, onClose, kScreen);
+         },
+         false},
+        {"Escape",
+         [&] {
+             w.overlay.keyDown("Escape");
+             w.overlay.keyUp("Escape");
+         },
+         true},
+        {"controller B",
+         [&] {
+             w.overlay.keyDown("Pad B", 1003);
+             w.overlay.keyUp("Pad B", 1003);
+         },
+         true},
+        {"controller back",
+         [&] {
+             w.overlay.keyDown("Pad Back", 1003);
+             w.overlay.keyUp("Pad Back", 1003);
+         },
+         true},
     };
     for (const Way& way : ways) {
         const int before = w.closed;
@@ -172,8 +207,8 @@ TEST(AdOverlay, TheCardCountsTheSecondsLeftAndFillsItsBar) {
     };
     for (Case c : {Case{0, "Reward in 10 s", 0}, Case{2.5, "Reward in 8 s", 0.25f}, Case{9.9, "Reward in 1 s", 0.99f},
                    Case{10, "Reward earned: close to collect", 1}, Case{60, "Reward earned: close to collect", 1}}) {
-        const auto card = AdOverlay::card(w.ads, since + std::chrono::duration_cast<AdOverlay::Clock::duration>(
-                                                            std::chrono::duration<double>(c.after)));
+        const auto card = AdOverlay::card(
+            w.ads, since + std::chrono::duration_cast<AdOverlay::Clock::duration>(std::chrono::duration<double>(c.after)));
         ASSERT_TRUE(card);
         EXPECT_EQ(card->status, c.status) << c.after;
         EXPECT_NEAR(card->progress, c.progress, 1e-3) << c.after;
@@ -221,7 +256,8 @@ TEST(AdOverlay, TheBannerIsDrawnOnlyWhileLoadedAndTheCardDimsEverything) {
         EXPECT_LT(dim.b, 110) << "the game dims behind the card";
         const AdOverlay::Box close = AdOverlay::layout({kW, kH}).close;
         const Vec2 top = close.centre() + Vec2{0, close.size.y * 0.38f};  // the disc above the mark
-        EXPECT_GT(pixel(static_cast<int>(top.x), kH - static_cast<int>(top.y)).r, 180) << "the close button is where a click closes";
+        EXPECT_GT(pixel(static_cast<int>(top.x), kH - static_cast<int>(top.y)).r, 180)
+            << "the close button is where a click closes";
         w.overlay.close();
 
         w.ads.destroyBanner(banner);

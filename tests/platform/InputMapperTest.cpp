@@ -25,9 +25,19 @@ TEST_F(InputMapperTest, AKeyAClickAndATouchPressTheSameButton) {
         {"mouse", [&] { mapper.pointerDown(0, onIt, kScreen, true); }, [&] { mapper.pointerUp(0, onIt, kScreen); }},
         {"touch", [&] { mapper.pointerDown(42, onIt, kScreen, false); }, [&] { mapper.pointerUp(42, onIt, kScreen); }},
         {"touch on a 2560x1440 screen",
-         [&] { mapper.pointerDown(43, onIt * 2, {2560, 1440}, false); }, [&] { mapper.pointerUp(43, onIt * 2, {2560, 1440}); }},
+         [&] {
+             mapper.pointerDown(43, onIt * 2, {2560, 1440}, false);
+         },
+         [&] {
+             mapper.pointerUp(43, onIt * 2, {2560, 1440});
+         }},
         {"touch on a 1280x1000 screen (the canvas grows upward, the bottom stays put)",
-         [&] { mapper.pointerDown(44, onIt, {1280, 1000}, false); }, [&] { mapper.pointerUp(44, onIt, {1280, 1000}); }},
+         [&] {
+             mapper.pointerDown(44, onIt, {1280, 1000}, false);
+         },
+         [&] {
+             mapper.pointerUp(44, onIt, {1280, 1000});
+         }},
         {"script by name", [&] { mapper.pressControl("FireButton"); }, [&] { mapper.releaseControl("FireButton"); }},
         {"script by key", [&] { mapper.pressControl("J"); }, [&] { mapper.releaseControl("J"); }},
     };
@@ -66,8 +76,8 @@ TEST_F(InputMapperTest, ThePointerPressesOnlyTheTopmostShownInteractableButton) 
         bool aboveShown, aboveInteractable;
         Button* pressed;
     };
-    for (Case c : {Case{"both usable: the later one is on top", true, true, &above},
-                   Case{"top one hidden", false, true, &below}, Case{"top one not interactable", true, false, &below}}) {
+    for (Case c : {Case{"both usable: the later one is on top", true, true, &above}, Case{"top one hidden", false, true, &below},
+                   Case{"top one not interactable", true, false, &below}}) {
         above.object().setShown(c.aboveShown);
         above.interactable = c.aboveInteractable;
         mapper.pointerDown(0, {400, 400}, kScreen, false);

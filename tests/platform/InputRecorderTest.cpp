@@ -28,8 +28,12 @@ TEST(InputRecorder, WritesAScriptThatReadsBackWithPointerMovesThinnedOut) {
     const auto& e = script->events();
     std::vector<std::pair<K, double>> got;
     for (auto& ev : e) got.emplace_back(ev.kind, ev.t);
-    EXPECT_EQ(got, (std::vector<std::pair<K, double>>{{K::Pointer, 0.00}, {K::Pointer, 0.06}, {K::Press, 0.08},
-                                                      {K::Pointer, 0.20}, {K::Release, 0.25}, {K::Wheel, 0.30},
+    EXPECT_EQ(got, (std::vector<std::pair<K, double>>{{K::Pointer, 0.00},
+                                                      {K::Pointer, 0.06},
+                                                      {K::Press, 0.08},
+                                                      {K::Pointer, 0.20},
+                                                      {K::Release, 0.25},
+                                                      {K::Wheel, 0.30},
                                                       {K::Pointer, 0.31}}));
     EXPECT_EQ(e[1].pointer, (Vec2{12, 10}));
     EXPECT_EQ(e[2].control, "FireButton");

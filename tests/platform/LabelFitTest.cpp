@@ -45,4 +45,4 @@ TEST_F(PlatformTest, ALongTextShrinksIntoItsRectangle) {
 }
 
 }  // namespace
-}  // namespace sidearm
+}  // namespace sidearm::testing

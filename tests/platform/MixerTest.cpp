@@ -21,7 +21,8 @@ std::vector<float> renderLeft(Mixer& m, int frames) {
     m.render(out.data(), frames);
     std::vector<float> left;
     for (int f = 0; f < frames; ++f) {
-        EXPECT_EQ(out[static_cast<std::size_t>(2 * f)], out[static_cast<std::size_t>(2 * f + 1)]) << "both channels carry the voice";
+        EXPECT_EQ(out[static_cast<std::size_t>(2 * f)], out[static_cast<std::size_t>(2 * f + 1)])
+            << "both channels carry the voice";
         left.push_back(out[static_cast<std::size_t>(2 * f)]);
     }
     return left;

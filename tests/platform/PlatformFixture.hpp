@@ -28,8 +28,8 @@ public:
         f.op("Press", &Counter::Press).op("Release", &Counter::Release).op("Click", &Counter::Click).op("Poke", &Counter::Poke);
     }
     int presses = 0, releases = 0, clicks = 0, pokes = 0;
-    std::vector<float> wheel;    // "Mouse ScrollWheel" in each frame's update
-    std::vector<Vec2> pointer;   // the pointer in each frame's update
+    std::vector<float> wheel;   // "Mouse ScrollWheel" in each frame's update
+    std::vector<Vec2> pointer;  // the pointer in each frame's update
     void Press() { ++presses; }
     void Release() { ++releases; }
     void Click() { ++clicks; }
@@ -70,7 +70,8 @@ protected:
 
     /// Write text to a scratch file that goes with the test.
     std::string writeFile(const std::string& name, const std::string& text) {
-        auto path = (std::filesystem::temp_directory_path() / ("sidearm_platform_" + std::to_string(::getpid()) + "_" + name)).string();
+        auto path =
+            (std::filesystem::temp_directory_path() / ("sidearm_platform_" + std::to_string(::getpid()) + "_" + name)).string();
         std::ofstream(path) << text;
         files.push_back(path);
         return path;

@@ -135,8 +135,10 @@ TEST_F(SceneWalkTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
         img.fill = c.fill;
         img.fillAmount = c.amount;
         draw();
-        for (auto [x, y] : c.filled) EXPECT_TRUE(is(pixel(x, y), kGreen)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
-        for (auto [x, y] : c.empty) EXPECT_TRUE(is(pixel(x, y), kSky)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
+        for (auto [x, y] : c.filled)
+            EXPECT_TRUE(is(pixel(x, y), kGreen)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
+        for (auto [x, y] : c.empty)
+            EXPECT_TRUE(is(pixel(x, y), kSky)) << choiceName(c.fill) << " " << c.amount << " at " << x << "," << y;
     }
 }
 
@@ -223,8 +225,9 @@ TEST_F(SceneWalkTest, AUiElementInTheWorldFollowsItsObjectAndFillsFromTheLeftWhi
         const char* what;
         Vec3 at, euler, scale;
     };
-    for (Case c : {Case{"facing right", {2, 1, 0}, {0, 0, 0}, {2.1f, 1, 1}}, Case{"yaw 180", {2, 1, 0}, {0, 180, 0}, {2.1f, 1, 1}},
-                   Case{"scale -2.1", {2, 1, 0}, {0, 0, 0}, {-2.1f, 1, 1}}, Case{"moved", {-3, 0, 0}, {0, 180, 0}, {-2.1f, 1, 1}}}) {
+    for (Case c :
+         {Case{"facing right", {2, 1, 0}, {0, 0, 0}, {2.1f, 1, 1}}, Case{"yaw 180", {2, 1, 0}, {0, 180, 0}, {2.1f, 1, 1}},
+          Case{"scale -2.1", {2, 1, 0}, {0, 0, 0}, {-2.1f, 1, 1}}, Case{"moved", {-3, 0, 0}, {0, 180, 0}, {-2.1f, 1, 1}}}) {
         figure.transform().setLocalPosition(c.at);
         figure.transform().setLocalEuler(c.euler);
         figure.transform().setLocalScale(c.scale);

@@ -69,7 +69,8 @@ TEST(ScriptedInputFile, ReadsEveryKindOfEvent) {
     std::string error;
     auto script = ScriptedInput::parse("f.json", R"([{"t": 0.5, "press": "Right"}, {"t": 1.0, "release": "Right", "click": false},
         {"t": 1.2, "call": {"object": "Player", "component": "Player", "op": "Fire"}},
-        {"t": 1.5, "pointer": [640, 360]}, {"t": 2.0, "wheel": -1}])", registry, error);
+        {"t": 1.5, "pointer": [640, 360]}, {"t": 2.0, "wheel": -1}])",
+                                       registry, error);
     ASSERT_TRUE(script) << error;
     const auto& e = script->events();
     ASSERT_EQ(e.size(), 5u);
@@ -99,8 +100,10 @@ TEST_F(ScriptedRun, AControlNoButtonCarriesIsRefusedAfterTheSceneLoads) {
         {"t": 0.2, "press": "Jump"}])");
     FrameDriver driver(world, options);
     EXPECT_EQ(driver.prepare(), 3);
-    EXPECT_TRUE(logged(options.inputFile + ": event 2: no Button in scene \"test\" answers to \"Jump\"")) << ::testing::PrintToString(log);
-    EXPECT_EQ(checkInputFile(options.inputFile, world.registry()), "") << "the file itself is sound; only the scene lacks the control";
+    EXPECT_TRUE(logged(options.inputFile + ": event 2: no Button in scene \"test\" answers to \"Jump\""))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(checkInputFile(options.inputFile, world.registry()), "")
+        << "the file itself is sound; only the scene lacks the control";
 }
 
 // An event lands before the first frame whose run time has reached it: at 1/60 s, t = 0.5 is frame 30.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "engine/World.hpp"
-#include "host/Camera.hpp"
-#include "host/Sprite.hpp"
 #include "flow/PauseControl.hpp"
 #include "host/Button.hpp"
+#include "host/Camera.hpp"
+#include "host/Sprite.hpp"
 #include "host/Store.hpp"
 #include "platform/InputMapper.hpp"
 #include "support/TestWorld.hpp"

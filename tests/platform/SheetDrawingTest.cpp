@@ -146,4 +146,4 @@ TEST_F(SheetDrawing, AnEffectsFlipbookShowsOnceFromEachBurst) {
 }
 
 }  // namespace
-}  // namespace sidearm
+}  // namespace sidearm::testing

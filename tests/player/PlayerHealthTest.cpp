@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/BoxCollider.hpp"
 #include "host/Body.hpp"
+#include "host/BoxCollider.hpp"
 #include "player/LevelRig.hpp"
 #include "scenery/AnimationController.hpp"
 
@@ -15,7 +15,7 @@ TEST(PlayerHealth, StoredHealthLevelSetsTheMaximumAndFillsTheBar) {
         std::int32_t level, max;
         const char* line;  // null: nothing logged
     } cases[] = {{0, 100, "Can 100"}, {1, 150, "Can 150"}, {2, 200, "Can 200"}, {3, 250, "Can 250"},
-                 {4, 300, "Can 300"}, {5, 350, "Can 350"}, {6, 120, nullptr},       {-1, 120, nullptr}};
+                 {4, 300, "Can 300"}, {5, 350, "Can 350"}, {6, 120, nullptr},   {-1, 120, nullptr}};
     for (auto c : cases) {
         LevelRig rig("b1", c.level);
         rig.stats->maxHealth = 120;  // the record's setting, kept when the level matches no row
@@ -48,9 +48,9 @@ TEST(PlayerHealth, ContactsDamageAndHealThroughTheClamp) {
         int before, after;
         bool grunt;
     } cases[] = {
-        {"ebullet", false, 50, 40, true},  {"ebullet", false, 5, 0, false}, {"pot", false, 80, 100, true},
-        {"pot", false, 100, 100, true},    {"diken", true, 50, 49, true},   {"lazer", true, 50, 48, true},
-        {"lav", true, 50, 47, true},       {"lav", true, 2, 0, false},      {"Ground", false, 50, 50, false},
+        {"ebullet", false, 50, 40, true}, {"ebullet", false, 5, 0, false}, {"pot", false, 80, 100, true},
+        {"pot", false, 100, 100, true},   {"diken", true, 50, 49, true},   {"lazer", true, 50, 48, true},
+        {"lav", true, 50, 47, true},      {"lav", true, 2, 0, false},      {"Ground", false, 50, 50, false},
     };
     for (auto c : cases) {
         LevelRig rig;

@@ -30,8 +30,8 @@ TEST_F(PlayerMovement, OnlyGroundPiecesAllowAJump) {
         const char* tag;
         bool ground;
     };
-    for (Case c : {Case{"Ground", true}, Case{"aparat", true}, Case{"goldbox", true}, Case{"ground", false},
-                   Case{"Enemy", false}, Case{"", false}}) {
+    for (Case c : {Case{"Ground", true}, Case{"aparat", true}, Case{"goldbox", true}, Case{"ground", false}, Case{"Enemy", false},
+                   Case{"", false}}) {
         SCOPED_TRACE(c.tag);
         SoldierRig fresh;
         fresh.build();
@@ -154,8 +154,8 @@ TEST_F(PlayerMovement, ScrollWheelZoomsWithinTenToSixteen) {
     struct Case {
         float size, wheel, expected;
     };
-    for (Case c : {Case{15.5f, -1, 16.5f}, Case{16, -1, 16}, Case{10.5f, 1, 9.5f}, Case{10, 1, 10},
-                   Case{12, 0, 12}, Case{12, -0.1f, 13}}) {
+    for (Case c : {Case{15.5f, -1, 16.5f}, Case{16, -1, 16}, Case{10.5f, 1, 9.5f}, Case{10, 1, 10}, Case{12, 0, 12},
+                   Case{12, -0.1f, 13}}) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " wheel " << c.wheel);
         rig.cam->orthographicSize = c.size;
         rig.w.inputState().setAxis("Mouse ScrollWheel", c.wheel);

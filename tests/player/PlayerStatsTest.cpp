@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.hpp"
+#include "player/LevelRig.hpp"
 #include "player/PlayerStats.hpp"
 #include "player/StatusIndicator.hpp"
-#include "player/LevelRig.hpp"
 #include "support/TestWorld.hpp"
 
 namespace sidearm {

@@ -1,7 +1,6 @@
 // The gun, the reload countdown and its displays, the land mines, and the upgrade tables behind them.
 #include <gtest/gtest.h>
 
-
 #include "SoldierRig.hpp"
 #include "engine/AudioOut.hpp"
 #include "flow/LevelCatalogue.hpp"
@@ -48,8 +47,8 @@ TEST(PlayerUpgrades, ReloadTimeFromTheStoredLevel) {
         const char* line;
     };
     for (Case c : {Case{0, 4, "reloadtimer = 4"}, Case{1, 3.5f, "reloadtimer = 3,5"}, Case{2, 3, "reloadtimer = 3"},
-                   Case{3, 2.5f, "reloadtimer = 2,5"}, Case{4, 2, "reloadtimer = 2"},
-                   Case{5, 1.5f, "reloadtimer = 1,5"}, Case{9, 0, nullptr}}) {
+                   Case{3, 2.5f, "reloadtimer = 2,5"}, Case{4, 2, "reloadtimer = 2"}, Case{5, 1.5f, "reloadtimer = 1,5"},
+                   Case{9, 0, nullptr}}) {
         SCOPED_TRACE(c.level);
         SoldierRig rig;
         rig.w.store().write(kReloadSpeedKey, c.level);
@@ -190,8 +189,8 @@ TEST_F(PlayerWeapon, ReloadSecondsShowRoundedHalfToEven) {
         float left;
         const char* shown;
     };
-    for (Case c : {Case{1.5f, "2"}, Case{2.5f, "2"}, Case{3.5f, "4"}, Case{0.5f, "0"}, Case{4, "4"},
-                   Case{2.6f, "3"}, Case{-0.02f, "0"}}) {
+    for (Case c :
+         {Case{1.5f, "2"}, Case{2.5f, "2"}, Case{3.5f, "4"}, Case{0.5f, "0"}, Case{4, "4"}, Case{2.6f, "3"}, Case{-0.02f, "0"}}) {
         SCOPED_TRACE(c.left);
         rig.p->reloadtimer = c.left;
         rig.frames();  // no reload running: only the display is written
@@ -219,8 +218,8 @@ TEST_F(PlayerWeapon, OutOfRangeLevelsAfterCreationKeepTheOldValues) {
     fire(6);  // 9 left
     rig.p->ReloadGun();
     EXPECT_EQ(stepsToFinishReload(), 201);
-    EXPECT_EQ(rig.p->ammo, 9);          // no refill
-    EXPECT_LE(rig.p->reloadtimer, 0);   // kept from the countdown
+    EXPECT_EQ(rig.p->ammo, 9);         // no refill
+    EXPECT_LE(rig.p->reloadtimer, 0);  // kept from the countdown
     rig.p->ReloadGun();
     EXPECT_EQ(stepsToFinishReload(), 1);  // every later reload ends at once
 }

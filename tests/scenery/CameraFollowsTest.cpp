@@ -36,11 +36,11 @@ TEST(CameraFollows, ClosesPartOfTheDistanceBeyondEachMargin) {
         float dt;
         Vec2 expected;
     } cases[] = {
-        {{0, 0, -10}, {1, 1, 0}, 1.f / 60, {0, 0}},                     // exactly at both margins: still
-        {{0, 0, -10}, {6, 0.5f, 0}, 1.f / 60, {6 * 8.f / 60, 0}},      // x only
-        {{0, 0, -10}, {0.5f, -3, 0}, 1.f / 60, {0, -3 * 8.f / 60}},     // y only
-        {{2, 2, -10}, {12, -8, 0}, 0.125f, {12, -8}},                   // 8 x dt reaches 1: onto the player
-        {{2, 2, -10}, {12, -8, 0}, 0.5f, {12, -8}},                     // and no further
+        {{0, 0, -10}, {1, 1, 0}, 1.f / 60, {0, 0}},                  // exactly at both margins: still
+        {{0, 0, -10}, {6, 0.5f, 0}, 1.f / 60, {6 * 8.f / 60, 0}},    // x only
+        {{0, 0, -10}, {0.5f, -3, 0}, 1.f / 60, {0, -3 * 8.f / 60}},  // y only
+        {{2, 2, -10}, {12, -8, 0}, 0.125f, {12, -8}},                // 8 x dt reaches 1: onto the player
+        {{2, 2, -10}, {12, -8, 0}, 0.5f, {12, -8}},                  // and no further
     };
     for (auto c : cases) {
         FollowRig rig(c.cam, c.player);

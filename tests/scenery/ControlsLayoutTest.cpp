@@ -27,9 +27,7 @@ namespace {
 
 struct Rect {
     Vec2 min, max;
-    bool overlaps(const Rect& o) const {
-        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
-    }
+    bool overlaps(const Rect& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
 };
 
 // An object's collider box on a screen, in pixels from the bottom left.
@@ -99,13 +97,13 @@ TEST(ControlsLayout, NoControlHidesTheSoldierOrTheFlagOverAnyLevelsRecordedRun) 
                 const Rect me = onScreen(*cam, *soldier), finish = onScreen(*cam, *flag);
                 for (const Control& c : controls(world, fit)) {
                     if (c.rect.overlaps(me) && me.overlaps(view)) {
-                        ADD_FAILURE() << c.path << " covers the soldier at " << driver.clock() << " s on " << screen.x
-                                      << "x" << screen.y;
+                        ADD_FAILURE() << c.path << " covers the soldier at " << driver.clock() << " s on " << screen.x << "x"
+                                      << screen.y;
                         ++faults;
                     }
                     if (c.rect.overlaps(finish) && finish.overlaps(view)) {
-                        ADD_FAILURE() << c.path << " covers the flag at " << driver.clock() << " s on " << screen.x
-                                      << "x" << screen.y;
+                        ADD_FAILURE() << c.path << " covers the flag at " << driver.clock() << " s on " << screen.x << "x"
+                                      << screen.y;
                         ++faults;
                     }
                 }

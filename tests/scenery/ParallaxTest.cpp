@@ -95,8 +95,7 @@ TEST(Parallaxing, UnsetAndRemovedLayersAreSkippedWithOneWarning) {
     t.step();
     EXPECT_FLOAT_EQ(kept.transform().position().x, 1);
     ASSERT_EQ(t.log().count(LogLevel::Warning), 1);
-    EXPECT_NE(t.log().lines()[0].text.find("2 of 4 background layers are not set"), std::string::npos)
-        << t.log().lines()[0].text;
+    EXPECT_NE(t.log().lines()[0].text.find("2 of 4 background layers are not set"), std::string::npos) << t.log().lines()[0].text;
 }
 
 TEST(Parallaxing, AnEmptyListOrAStillCameraMovesNothing) {

@@ -1,6 +1,6 @@
 #pragma once
-// A World for tests and benchmarks (header only, so bench/ programs share it without linking tests/support): an in-memory store, recording audio, a log capture, and helpers
-// to build a scene by hand and step it at a fixed frame time.
+// A World for tests and benchmarks (header only, so bench/ programs share it without linking tests/support): an in-memory store,
+// recording audio, a log capture, and helpers to build a scene by hand and step it at a fixed frame time.
 //
 //     TestWorld t;                       // an empty scene "test", creation hooks held back
 //     auto& o = t.object("Box");

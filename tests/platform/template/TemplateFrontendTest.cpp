@@ -2,8 +2,8 @@
 // list reaches its painter, so the outline a new backend starts from keeps working.
 #include "platform/template/TemplateFrontend.hpp"
 
-#include "platform/PlatformFixture.hpp"
 #include "host/Image.hpp"
+#include "platform/PlatformFixture.hpp"
 
 namespace sidearm::testing {
 namespace {
