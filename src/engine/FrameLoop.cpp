@@ -8,6 +8,8 @@
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
 #include "engine/WorldImpl.hpp"
+#include "host/Expect.hpp"
+#include "host/Physics.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -62,6 +64,12 @@ std::string World::profileReport() const {
 }
 
 void World::frame(float realDt) {
+    SIDEARM_EXPECT(!inFrame_, "World::frame was called from inside a frame");
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     // A hand-built scene whose creation hooks were not run yet gets them now, not never.
     if (building_) runPendingCreation();
 
@@ -109,8 +117,8 @@ void World::frame(float realDt) {
     // 4. Physics at its fixed step; none while time stands still.
     if (timeScale_ > 0 && delta_ > 0) {
         physicsClock_ += delta_;
-        while (physicsClock_ + kStepSlack >= kFixedStep) {
-            physicsClock_ -= kFixedStep;
+        while (physicsClock_ + kStepSlack >= Physics::kStep) {
+            physicsClock_ -= Physics::kStep;
             inPhysics_ = true;
             auto& list = impl_->lists[Impl::kPhysicsStep].items;
             for (std::size_t i = 0, n = list.size(); i < n; ++i) {
@@ -118,7 +126,7 @@ void World::frame(float realDt) {
                 if (c && c->started_ && hooksRun(c)) c->onPhysicsStep();
             }
             lap(Phase::PhysicsHooks);
-            physics_->step(kFixedStep);  // laps its own phases
+            physics_->step(Physics::kStep);  // laps its own phases
             inPhysics_ = false;
         }
         if (physicsClock_ < 0) physicsClock_ = 0;

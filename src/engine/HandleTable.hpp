@@ -23,8 +23,6 @@ public:
     bool alive(Handle h) const {
         return h.slot != 0 && h.slot < gens_.size() && gens_[h.slot] == h.gen;
     }
-    /// Slots ever made (for tests: reuse keeps this small).
-    std::size_t slots() const { return gens_.size(); }
 
 private:
     HandleTable() : gens_(1, 0) {}  // slot 0 is never handed out

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "host/Expect.hpp"
+
 namespace sidearm {
 
 using json = nlohmann::json;
@@ -135,7 +137,6 @@ struct JsonDoc::Builder final {
 bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxValues) {
     pool_.clear();
     root_ = {};
-    spill_.clear();
     texts_.clear();
     texts_.reserve(text.size());
     Builder b(*this);
@@ -176,7 +177,7 @@ bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxVa
 }
 
 std::string_view JsonDoc::keep(const std::string& s) {
-    if (texts_.size() + s.size() > texts_.capacity()) return spill_.emplace_back(s);
+    SIDEARM_EXPECT(texts_.size() + s.size() <= texts_.capacity(), "a JSON text outgrew the room reserved for it");
     std::size_t at = texts_.size();
     texts_.append(s);
     return {texts_.data() + at, s.size()};

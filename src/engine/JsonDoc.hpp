@@ -2,7 +2,6 @@
 // A compact, read-only JSON document for the scene loader. Members stay in file order and repeated keys
 // are kept (so the loader can refuse them); containers hold a range of one pool and texts live in one
 // buffer, so a parse makes few allocations. The lexing is the JSON library's.
-#include <deque>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -87,8 +86,9 @@ private:
     std::string_view keep(const std::string& s);
     std::vector<Node> pool_;
     Node root_;
-    std::string texts_;               // every text and key; reserved up front so views stay put
-    std::deque<std::string> spill_;   // texts that would not fit (never, for JSON text: unescaping only shrinks)
+    // Every text and key. Reserved to the input's length up front, which always suffices (each is a
+    // part of the input, and unescaping only shrinks), so the views into it stay put.
+    std::string texts_;
 };
 
 }  // namespace sidearm

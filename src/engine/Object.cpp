@@ -5,6 +5,7 @@
 #include "engine/HandleTable.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/World.hpp"
+#include "host/Expect.hpp"
 #include "host/Component.hpp"
 #include "host/Object.hpp"
 #include "host/Transform.hpp"
@@ -97,6 +98,7 @@ std::string Object::path() const {
 }
 
 Component& Object::addComponent(std::unique_ptr<Component> c) {
+    SIDEARM_EXPECT(!removing_, "a component was added to an object being removed");
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/Expect.hpp"
 #include "host/Component.hpp"
 
 namespace sidearm {
@@ -75,6 +76,7 @@ void Scheduler::clear() {
 
 void Scheduler::run(double now, long frame, bool advanced) {
     if (!advanced) return;
+    SIDEARM_EXPECT(!running_, "the scheduler was run again from inside a sequence or a scheduled call");
     running_ = true;
     // Snapshots: what starts during this step waits for the next frame.
     std::size_t n = seqs_.size();

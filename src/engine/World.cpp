@@ -21,6 +21,7 @@
 #include "host/Camera.hpp"
 #include "host/Collider.hpp"
 #include "host/Component.hpp"
+#include "host/Physics.hpp"
 #include "host/Store.hpp"
 
 namespace sidearm {
@@ -81,7 +82,7 @@ World::~World() {
 
 // ---- Time ----
 
-float World::deltaTime() const { return inPhysics_ ? kFixedStep : delta_; }
+float World::deltaTime() const { return inPhysics_ ? Physics::kStep : delta_; }
 
 // ---- Scenes ----
 

@@ -115,9 +115,6 @@ public:
     SceneLoader& loader() { return *loader_; }
     const std::string& contentDir() const { return config_.contentDir; }
 
-    /// Physics step, seconds.
-    static constexpr float kFixedStep = 0.02f;
-
     /// The parts of a frame the World times (docs/frame-loop.md): the frame loop's steps, and inside
     /// physics the bridge's sync, the Box2D step, the write-back and the contact reports.
     enum class Phase : std::uint8_t {
@@ -223,6 +220,7 @@ private:
     float timeScale_ = 1;
     float delta_ = 0;
     bool inPhysics_ = false;
+    bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
     unsigned long layoutVersion_ = 0;

@@ -30,8 +30,6 @@ public:
         sinks_.push_back(std::move(s));
         return sinks_.size() - 1;
     }
-    /// Drop every sink.
-    void clearSinks() { sinks_.clear(); }
     /// "info", "warning" or "error".
     static const char* levelName(LogLevel l) {
         return l == LogLevel::Info ? "info" : l == LogLevel::Warning ? "warning" : "error";

@@ -13,14 +13,14 @@ public:
     /// Start over from a seed.
     void seed(std::uint64_t s) { gen_.seed(s); }
     /// A float uniform in the closed range [lo, hi].
-    float range(float lo, float hi) {
-        // Dividing by the generator's maximum makes both ends reachable.
-        double u = static_cast<double>(gen_() - std::mt19937_64::min()) /
+    float range(float lo, float hi) { return between(lo, hi, gen_()); }
+    /// Where one draw of the generator lands in [lo, hi]: its least value gives lo, its greatest hi.
+    static float between(float lo, float hi, std::uint64_t draw) {
+        // Dividing by the generator's span, not one past it, makes both ends reachable.
+        double u = static_cast<double>(draw - std::mt19937_64::min()) /
                    static_cast<double>(std::mt19937_64::max() - std::mt19937_64::min());
         return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
     }
-    /// An integer uniform in the closed range [lo, hi].
-    int rangeInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
 
 private:
     std::mt19937_64 gen_;

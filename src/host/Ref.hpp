@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "host/Expect.hpp"
+
 namespace sidearm {
 
 class Object;
@@ -43,16 +45,21 @@ public:
     T* get() const { return ptr_ && detail::alive(handle_) ? ptr_ : nullptr; }
     /// Whether the target exists.
     explicit operator bool() const { return get() != nullptr; }
-    /// The target; check for none first.
-    T* operator->() const { return get(); }
-    /// The target; check for none first.
-    T& operator*() const { return *get(); }
+    /// The target; check for none first (check builds stop on a dead or empty Ref).
+    T* operator->() const { return target(); }
+    /// The target; check for none first (check builds stop on a dead or empty Ref).
+    T& operator*() const { return *target(); }
     /// Same living target (two nones are equal).
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     /// Compares with a raw pointer; a removed target equals null.
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    T* target() const {
+        T* p = get();
+        SIDEARM_EXPECT(p, "a Ref was followed to a removed target, or to none");
+        return p;
+    }
     T* ptr_ = nullptr;
     Handle handle_{};
 };

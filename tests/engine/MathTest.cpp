@@ -52,6 +52,10 @@ TEST(Transform, ChildFollowsParentsPlacementAndWorldWritesLandInLocalSpace) {
     child.transform().setRotation(Quat::identity());
     expectNear(child.transform().localEuler(), {0, 0, 270});
     expectNear(child.transform().toLocal(child.transform().toWorld({0.5f, 0.25f, 0})), {0.5f, 0.25f, 0});
+    // A direction turns with the whole chain but neither moves nor scales: a soldier facing back (yaw 180)
+    // under the turned parent fires along the parent's -y.
+    child.transform().setLocalEuler({0, 180, 0});
+    expectNear(child.transform().rotateDirection({1, 0, 0}), {0, -1, 0});
 
     unsigned before = child.transform().version();
     parent.transform().setLocalPosition({0, 0, 0});

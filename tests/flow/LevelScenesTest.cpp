@@ -16,6 +16,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "scenery/AnimationController.hpp"
+#include "scenery/Camera2DFollow.hpp"
 #include "scenery/CameraFollows.hpp"
 #include "support/TestWorld.hpp"
 
@@ -69,9 +70,15 @@ TEST(LevelScenes, EveryLevelIsWiredAndItsFinishLiesAheadInView) {
         // With the camera at its right bound the finish is on screen (16:9, orthographic size = half height).
         Object* cam = l.world.findByTag("MainCamera");
         ASSERT_TRUE(cam && cam->parent());
-        auto* follow = cam->parent()->get<CameraFollows>();  // the follow moves the camera's rig
         auto* view = cam->get<Camera>();
-        ASSERT_TRUE(follow && view);
+        ASSERT_TRUE(view);
+        if (auto* ahead = cam->parent()->get<Camera2DFollow>()) {
+            // The look-ahead follow has no side bounds; its floor must still show the soldier's ground.
+            EXPECT_LT(ahead->yPosBoundary, soldier->transform().position().y + view->orthographicSize / 2);
+            continue;
+        }
+        auto* follow = cam->parent()->get<CameraFollows>();  // the follow moves the camera's rig
+        ASSERT_TRUE(follow);
         const float halfWidth = view->orthographicSize * 16 / 9;
         EXPECT_LT(std::abs(goal - follow->maxXAndY.x), halfWidth);
         EXPECT_LE(follow->minXAndY.x, start + halfWidth);

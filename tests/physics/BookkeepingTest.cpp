@@ -16,8 +16,6 @@ using ::testing::IsEmpty;
 /// Runs its reactions from the per-frame hooks and a sequence; counts the calls.
 class Hooks final : public Component {
 public:
-    static constexpr const char* kName = "Hooks";
-    static void fields(Fields<Hooks>&) {}
     void onUpdate() override {
         ++updates;
         if (update) update(*this);

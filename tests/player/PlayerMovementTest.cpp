@@ -71,6 +71,26 @@ TEST_F(PlayerMovement, JumpIsLockedForOneAndAHalfSecondsEvenAfterLanding) {
     EXPECT_EQ(rig.body->velocity(), (Vec2{0, 15}));
 }
 
+// On the ground again at each moment, the soldier may jump only once the lock has run out.
+TEST_F(PlayerMovement, TheJumpLockRefusesAt1_45sAndAllowsAt1_55s) {
+    auto jumpsAfter = [](int frames) {
+        SoldierRig fresh;
+        fresh.build();
+        fresh.frames();
+        Object& ground = fresh.w.createObject("Ground");
+        ground.setTag("Ground");
+        fresh.p->onCollisionEnter(ground);
+        fresh.p->Bjump();
+        for (int i = 0; i < frames; ++i) fresh.w.frame(0.05f);
+        fresh.p->onCollisionEnter(ground);
+        fresh.body->setVelocity({0, 0});
+        fresh.p->Bjump();
+        return fresh.body->velocity() == Vec2{0, 15};
+    };
+    EXPECT_FALSE(jumpsAfter(29)) << "1.45 s after the jump";
+    EXPECT_TRUE(jumpsAfter(31)) << "1.55 s after the jump";
+}
+
 TEST_F(PlayerMovement, WalkingOffALedgeKeepsOneJumpInHand) {
     touch("Ground");
     rig.p->Bright();

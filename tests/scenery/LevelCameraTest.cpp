@@ -10,6 +10,7 @@
 #include "flow/LevelCatalogue.hpp"
 #include "host/Camera.hpp"
 #include "player/PlayerStats.hpp"
+#include "scenery/Camera2DFollow.hpp"
 #include "scenery/CameraFollows.hpp"
 #include "scenery/CameraShake.hpp"
 #include "support/TestWorld.hpp"
@@ -36,7 +37,7 @@ TEST(LevelCamera, AShakeInEveryLevelEndsWhereTheFollowHasTheView) {
         ASSERT_EQ(shake.mainCam.get(), view) << "the level's own camera is the shaken one";
         Object* rig = view->object().parent();
         ASSERT_NE(rig, nullptr) << "the camera hangs under the object the follow moves";
-        ASSERT_NE(rig->get<CameraFollows>(), nullptr);
+        ASSERT_TRUE(rig->get<CameraFollows>() || rig->get<Camera2DFollow>()) << "a follow on the rig";
 
         // The soldier stands still, so the follow holds the rig where it is.
         const Vec3 before = view->object().transform().position();
