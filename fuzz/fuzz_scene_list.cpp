@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::FuzzContent content;
     content.put("scenes/scenes.json", std::string_view(reinterpret_cast<const char*>(data), size));
     SceneLoader loader(registry, content.dir());
+    const std::string folder = content.dir() + "/scenes/";
     for (const std::string& name : loader.sceneList()) {
-        // Every listed name must make a path inside the scenes folder.
-        const std::string path = loader.scenePath(name);
-        if (path.empty() || path.find("..") != std::string::npos || path.find('/', content.dir().size() + 8) != std::string::npos)
+        // Every listed name makes a file right inside the scenes folder, never a path out of it.
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == ".." ||
+            loader.scenePath(name) != folder + name + ".json")
             __builtin_trap();
     }
     return 0;

@@ -19,6 +19,9 @@ namespace {
 // write-ahead log would be replayed into the fresh store.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+// Pages the write-ahead log may hold before it is folded into the file (about 256 KiB).
+constexpr int kLogPages = 64;
+
 // Rows per batched statement; a commit of many changes runs one statement per batch.
 constexpr std::size_t kBatch = 64;
 
@@ -215,13 +218,20 @@ bool SqliteStore::prepare(std::string& reason) {
         sqlite3_step(st) == SQLITE_ROW)
         mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
-    bool ok = mode == "wal" ? exec("PRAGMA synchronous = NORMAL")
+    // The log is folded into the file every kLogPages pages, so it never holds more than that: on a
+    // nearly full disk a log that grew to SQLite's default of a thousand pages could take the last
+    // free space, and then even folding it in (which may grow the file) fails.
+    bool ok = mode == "wal" ? exec("PRAGMA synchronous = NORMAL") &&
+                                  exec(("PRAGMA wal_autocheckpoint = " + std::to_string(kLogPages)).c_str()) &&
+                                  exec(("PRAGMA journal_size_limit = " + std::to_string(kLogPages * 4096)).c_str())
                             : exec("PRAGMA journal_mode = DELETE") && exec("PRAGMA synchronous = FULL");
     // One real write proves the file and folder take changes before the game starts.
     ok = ok && exec("BEGIN IMMEDIATE") &&
          exec("CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
               "WITHOUT ROWID") &&
          exec("PRAGMA user_version = 1") && exec("COMMIT");
+    // The file gets every page it needs now, while there is room: later folds only overwrite pages.
+    if (ok && mode == "wal") exec("PRAGMA wal_checkpoint(TRUNCATE)");
     auto prepareUpsert = [&](std::size_t rows, sqlite3_stmt** st) {
         return sqlite3_prepare_v3(db_, upsertSql(rows).c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) ==
                SQLITE_OK;

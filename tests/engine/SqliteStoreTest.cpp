@@ -302,6 +302,20 @@ TEST_F(SqliteStoreTest, AWriteAheadLogThatCannotGrowIsFoldedInAndEveryCommitLand
     EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(SqliteStoreTest, TheWriteAheadLogStaysSmallSoAFullDiskCannotStrandIt) {
+    // On a nearly full disk a log that took the last free space could not even be folded back into a
+    // file that must grow for it: the file gets its pages at open, and the log is folded in often.
+    auto s = open();
+    EXPECT_EQ(fs::file_size(dbPath() + "-wal"), 0u) << "folded in at open";
+    std::uintmax_t largest = 0;
+    for (std::int32_t frame = 1; frame <= 2000; ++frame) {
+        s->write("cointp", frame * 1000);
+        s->commit();
+        largest = std::max(largest, fs::file_size(dbPath() + "-wal"));
+    }
+    EXPECT_LE(largest, 300u << 10) << "SQLite's default would let it reach some 4 MiB";
+}
+
 TEST_F(SqliteStoreTest, ACommitThatCannotLandKeepsItsChangesAndSaysOnceThenRecovers) {
     {
         auto s = open();
