@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/AudioOut.hpp"
 #include "engine/CollisionMatrix.hpp"
@@ -258,13 +257,15 @@ void World::objectShown(Object& o) {
 
 void World::runCreation(const std::vector<Object*>& objects) {
     std::vector<Object*> ready;
-    std::unordered_set<const Object*> once;  // an object may be listed twice (made, then shown)
     ready.reserve(objects.size());
     for (Object* o : objects) {
         if (!impl_->owned.count(o) || !o->live_ || !o->shown()) continue;
         o->created_ = true;
-        if (once.insert(o).second) ready.push_back(o);
+        if (o->visited_) continue;  // an object may be listed twice (made, then shown)
+        o->visited_ = true;
+        ready.push_back(o);
     }
+    for (Object* o : ready) o->visited_ = false;
     for (Object* o : ready) {
         // onCreate may add components or delete nothing (removal waits), so index and recheck.
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -285,10 +286,11 @@ void World::flushRemovals(bool hooks) {
         std::vector<Object*> ordered;
         for (auto& r : marked)
             if (Object* o = r.get()) impl_->collect(*o, ordered);
+        // visited_ marks the objects of this pass (a child marked with its parent comes twice).
         std::vector<Object*> seen;
-        std::unordered_set<const Object*> seenSet;
         for (Object* o : ordered) {
-            if (!seenSet.insert(o).second) continue;
+            if (o->visited_) continue;
+            o->visited_ = true;
             seen.push_back(o);
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
@@ -298,7 +300,8 @@ void World::flushRemovals(bool hooks) {
         // Children put under a dying object during onRemove go with it.
         std::vector<Object*> all;
         for (Object* o : seen)
-            if (!o->parent_ || !seenSet.count(o->parent_)) impl_->collect(*o, all);
+            if (!o->parent_ || !o->parent_->visited_) impl_->collect(*o, all);
+        for (Object* o : seen) o->visited_ = false;
         for (Object* o : all) {
             physics_->objectRemoved(*o);
             scheduler_->cancelObject(*o);

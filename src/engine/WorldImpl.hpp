@@ -58,10 +58,12 @@ struct World::Impl {
 
     /// Mark an object and its children as being removed.
     void markRemoving(Object& o) {
-        std::vector<Object*> sub;
-        collect(o, sub);
-        for (Object* s : sub) s->removing_ = true;
+        setRemoving(o);
         marked.emplace_back(&o);
+    }
+    static void setRemoving(Object& o) {
+        o.removing_ = true;
+        for (Object* c : o.children_) setRemoving(*c);
     }
 
     /// The object and its descendants, parents first.

@@ -97,6 +97,7 @@ private:
     bool removing_ = false;
     bool created_ = false;            // creation hooks have run (objects that start hidden wait for their first showing)
     bool live_ = false;               // part of the world (templates being built are not)
+    bool visited_ = false;            // the World's mark while it goes through a list of objects
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
     int layer_ = 0;
     void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
