@@ -32,7 +32,7 @@ SdlPainter::~SdlPainter() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, s] : sheets_) SDL_DestroyTexture(s.texture);
     for (auto& [key, s] : scaled_) s.destroy();
-    for (auto& [key, s] : shapes_) SDL_DestroyTexture(s.texture);
+    for (auto& [key, s] : shapes_) s.destroy();
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (TTF_WasInit()) TTF_Quit();
@@ -53,7 +53,7 @@ void SdlPainter::paint(const DrawList& list) {
     if (shapes_.size() > kScaledCacheLimit)
         std::erase_if(shapes_, [&](auto& kv) {
             if (frame_ - kv.second.lastUsed < 60) return false;
-            SDL_DestroyTexture(kv.second.texture);
+            kv.second.destroy();
             return true;
         });
     // Frames drawn at a size no longer on screen (a zoom, a figure gone) go after a while.
@@ -209,7 +209,13 @@ const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<c
         SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         return t;
     };
-    ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_};
+    int ix0 = key.w, iy0 = solidFrom, ix1 = 0, iy1 = 0;
+    for (int y = 0; y < solidFrom; ++y)
+        for (int x = 0; x < key.w; ++x)
+            if (out[static_cast<std::size_t>(y * key.w + x)] >> 24)
+                ix0 = std::min(ix0, x), ix1 = std::max(ix1, x + 1), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
+    const SDL_Rect ink = ix1 > ix0 ? SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0} : SDL_Rect{0, 0, 0, 0};
+    ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_, ink};
     if (!entry.texture && !entry.solid) return nullptr;
     (void)opaque;
     return &(scaled_[key] = entry);
@@ -266,9 +272,10 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                     if (src.w <= 0 || src.h <= 0) continue;
                     // The part above the opaque rows blends; the rest is copied as it is.
                     const int split = std::clamp(tex->solidFrom - src.y, 0, src.h);
-                    if (split > 0 && tex->texture) {
-                        const SDL_Rect top{src.x, src.y, src.w, split}, at{x0, y0, src.w, split};
-                        SDL_RenderCopy(r_, tex->texture, &top, &at);
+                    SDL_Rect top{src.x, src.y, src.w, split}, inked;
+                    if (split > 0 && tex->texture && SDL_IntersectRect(&top, &tex->ink, &inked)) {
+                        const SDL_Rect at{x0 + inked.x - src.x, y0 + inked.y - src.y, inked.w, inked.h};
+                        SDL_RenderCopy(r_, tex->texture, &inked, &at);
                     }
                     if (split < src.h && tex->solid) {
                         const SDL_Rect bottom{src.x, src.y + split - tex->solidFrom, src.w, src.h - split};
@@ -301,7 +308,8 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
     const int w = static_cast<int>(std::ceil(x1)) - left, h = static_cast<int>(std::ceil(y1)) - top;
     if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxScaledPixels) return false;
     const SDL_Color col = toSdl(fill);
-    std::vector<int> key{w, h, col.r, col.g, col.b, col.a};
+    std::vector<int>& key = shapeKey_;
+    key.assign({w, h, col.r, col.g, col.b, col.a});
     for (std::uint32_t i = 0; i < count; ++i) {
         key.push_back(static_cast<int>(std::lround((pts[i].x - static_cast<float>(left)) * 4)));
         key.push_back(static_cast<int>(std::lround((pts[i].y - static_cast<float>(top)) * 4)));
@@ -328,14 +336,40 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
             SDL_DestroyRenderer(soft);
             tex = SDL_CreateTextureFromSurface(r_, surface);
         }
+        // The longest run of rows with every pixel opaque (the body of a rounded button).
+        int solidFrom = 0, solidTo = 0;
+        if (tex && SDL_LockSurface(surface) == 0) {
+            for (int y = 0, run = 0; y < h; ++y) {
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+                run = std::all_of(row, row + w, [](std::uint32_t c) { return (c >> 24) == 0xFF; }) ? run + 1 : 0;
+                if (run > solidTo - solidFrom) solidFrom = y + 1 - run, solidTo = y + 1;
+            }
+            SDL_UnlockSurface(surface);
+        }
+        SDL_Texture* solid = solidTo > solidFrom ? SDL_CreateTextureFromSurface(r_, surface) : nullptr;
+        if (solid)
+            SDL_SetTextureBlendMode(solid, SDL_BLENDMODE_NONE);
+        else
+            solidFrom = solidTo = 0;
         SDL_FreeSurface(surface);
         if (!tex) return false;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        it = shapes_.emplace(std::move(key), CachedShape{tex, frame_}).first;
+        it = shapes_.emplace(key, CachedShape{tex, solid, solidFrom, solidTo, frame_}).first;
     }
+    const CachedShape& c = it->second;
     it->second.lastUsed = frame_;
-    const SDL_Rect dst{left, top, w, h};
-    SDL_RenderCopy(r_, it->second.texture, nullptr, &dst);
+    // Rows above and below the opaque ones blend; those between are copied as they are.
+    const auto copy = [&](SDL_Texture* t, int from, int to) {
+        if (to <= from) return;
+        const SDL_Rect src{0, from, w, to - from}, dst{left, top + from, w, to - from};
+        SDL_RenderCopy(r_, t, &src, &dst);
+    };
+    copy(c.texture, 0, c.solid ? c.solidFrom : h);
+    if (c.solid) {
+        copy(c.solid, c.solidFrom, c.solidTo);
+        copy(c.texture, c.solidTo, h);
+    }
     return true;
 }
 
@@ -353,6 +387,26 @@ TTF_Font* SdlPainter::font(int pixels) {
     return f;
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel of a surface that is not fully clear.
+SDL_Rect inkOf(SDL_Surface* s) {
+    int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x)
+                if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+        SDL_FreeSurface(argb);
+    } else {
+        return {0, 0, s->w, s->h};
+    }
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
 const SdlPainter::TextTexture* SdlPainter::textTexture(const std::string& text, int pixels) {
     // One white texture per string and size; the colour is applied as a modulation when drawn,
     // so a text that only changes colour (a flashing warning) needs no new texture.
@@ -366,7 +420,7 @@ const SdlPainter::TextTexture* SdlPainter::textTexture(const std::string& text, 
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surface);
-    TextTexture entry{tex, surface->w, surface->h, frame_};
+    TextTexture entry{tex, surface->w, surface->h, frame_, inkOf(surface)};
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -393,13 +447,26 @@ void SdlPainter::label(const DrawList::Label& l) {
     const SDL_Color c = toSdl(l.color);
     // A soft dark shadow keeps light text readable over bright art.
     const float off = std::max(1.f, static_cast<float>(l.pixels) / 18);
-    SDL_FRect shadow{x + off, y + off, w, h}, main{x, y, w, h};
+    if (t->ink.w <= 0) return;
+    // Only the inked part is copied, which blends a fraction of the pixels. Renderers place a copy at the
+    // whole pixel its corner falls in; away from the top and left edges, moving the corner by whole pixels
+    // moves that pixel by as many, so the ink lands where the full copy would put it.
+    const auto copy = [&](float px, float py) {
+        if (px >= 0 && py >= 0) {
+            const SDL_FRect at{px + static_cast<float>(t->ink.x), py + static_cast<float>(t->ink.y), static_cast<float>(t->ink.w),
+                               static_cast<float>(t->ink.h)};
+            SDL_RenderCopyF(r_, t->texture, &t->ink, &at);
+        } else {
+            const SDL_FRect at{px, py, w, h};
+            SDL_RenderCopyF(r_, t->texture, nullptr, &at);
+        }
+    };
     SDL_SetTextureColorMod(t->texture, 0, 0, 0);
     SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(c.a * 0.45f));
-    SDL_RenderCopyF(r_, t->texture, nullptr, &shadow);
+    copy(x + off, y + off);
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
-    SDL_RenderCopyF(r_, t->texture, nullptr, &main);
+    copy(x, y);
 }
 
 }  // namespace sidearm

@@ -42,6 +42,7 @@ private:
         SDL_Texture* texture;
         int w, h;
         long lastUsed;
+        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
     };
 
     void shape(const DrawList& list, const DrawList::Shape& s);
@@ -62,6 +63,7 @@ private:
         SDL_Texture* solid;    // the opaque rows from solidFrom down, copied unblended; null when none
         int solidFrom;
         long lastUsed;
+        SDL_Rect ink;  // the part of texture with any cover; the clear rest is not copied, it would change nothing
         void destroy() const {
             if (texture) SDL_DestroyTexture(texture);
             if (solid) SDL_DestroyTexture(solid);
@@ -71,10 +73,17 @@ private:
     std::map<ScaledKey, ScaledTexture> scaled_;
     struct CachedShape {
         SDL_Texture* texture;
+        SDL_Texture* solid;      // the same picture copied unblended, for the opaque rows; null when none
+        int solidFrom, solidTo;  // the rows all opaque, which an unblended copy fills the same, faster
         long lastUsed;
+        void destroy() const {
+            SDL_DestroyTexture(texture);
+            if (solid) SDL_DestroyTexture(solid);
+        }
     };
     bool cachedShape(const Vec2* pts, std::uint32_t count, Color fill);
     std::map<std::vector<int>, CachedShape> shapes_;
+    std::vector<int> shapeKey_;  // reused so that finding a shape made before allocates nothing
     TTF_Font* font(int pixels);
     const TextTexture* textTexture(const std::string& text, int pixels);
 
