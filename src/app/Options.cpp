@@ -53,7 +53,7 @@ std::string helpText() {
     return usageLine() +
            "\n\n"
            "  --headless         run without a window at a fixed frame time\n"
-           "  --scene NAME       start in this scene of the scene list (default b1, the test level)\n"
+           "  --scene NAME       start in this scene of the scene list (default Menu)\n"
            "  --scene-file PATH  start in a scene file outside the list (tools and tests)\n"
            "  --frames N         stop after N frames, at most 10000000\n"
            "  --seconds S        stop after S seconds of frame time, at most 86400 (headless default: 10)\n"

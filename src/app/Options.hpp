@@ -12,7 +12,7 @@ enum ExitCode : int { kExitDone = 0, kExitUsage = 2, kExitContent = 3 };
 /// What a run is asked to do.
 struct Options {
     bool headless = false;        ///< no window; fixed frame time
-    std::string scene = "b1";     ///< scene of the list to start in (the test level until the menu exists)
+    std::string scene = "Menu";   ///< scene of the list to start in: the menu, the game's front door
     std::string sceneFile;        ///< a scene file outside the list; overrides scene
     long frames = -1;             ///< frames to run, -1 when not given
     double seconds = -1;          ///< seconds of unscaled frame time to run, -1 when not given

@@ -11,7 +11,7 @@ TEST(Options, DefaultsAndHeadlessBound) {
     auto windowed = parse({});
     ASSERT_TRUE(windowed.run);
     EXPECT_FALSE(windowed.options.headless);
-    EXPECT_EQ(windowed.options.scene, "b1");
+    EXPECT_EQ(windowed.options.scene, "Menu");
     EXPECT_EQ(windowed.options.frames, -1);
     EXPECT_EQ(windowed.options.seconds, -1) << "a window runs until it is closed";
     EXPECT_FLOAT_EQ(windowed.options.frameTime, 1.0f / 60);

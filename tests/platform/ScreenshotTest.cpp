@@ -84,8 +84,8 @@ TEST(Screenshot, AHeadlessRunLeavesAPictureOfItsLastFrame) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("sidearm-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string cmd = std::string("'") + SIDEARM_BINARY + "' --headless --frames 5 --data-dir '" + (dir / "data").string() +
-                            "' --screenshot '" + (dir / "b1.png").string() + "' 2>/dev/null";
+    const std::string cmd = std::string("'") + SIDEARM_BINARY + "' --headless --scene b1 --frames 5 --data-dir '" +
+                            (dir / "data").string() + "' --screenshot '" + (dir / "b1.png").string() + "' 2>/dev/null";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream in(dir / "b1.png", std::ios::binary);
