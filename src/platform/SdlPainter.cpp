@@ -166,7 +166,8 @@ std::uint32_t tinted(std::uint32_t rgba, SDL_Color t) {
 
 const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet, const ScaledKey& key) {
     if (auto it = scaled_.find(key); it != scaled_.end()) {
-        if (it->second.sheet.lock() == sheet) {
+        // The same owner means the same live sheet, found without the atomic counting of lock().
+        if (!it->second.sheet.owner_before(sheet) && !sheet.owner_before(it->second.sheet)) {
             it->second.lastUsed = frame_;
             return &it->second;
         }
