@@ -56,7 +56,7 @@ TEST(TemplatesMeet, TheSoldiersShotHitsAnEnemyAndTheMinesBlastFinishesIt) {
     EXPECT_EQ(soldier->health, start - 120);
     f.frames(70);
     EXPECT_FALSE(enemyRef);
-    EXPECT_EQ(f.coins(), 20);  // enemyint 2 of the template
+    EXPECT_EQ(f.coins(), 200);  // enemyint 20 of the template
 }
 
 TEST(TemplatesMeet, ABombFallsThroughTheGroundOntoThePlayerAndAnEnemyShotReachesIt) {

@@ -69,15 +69,16 @@ TEST(GameLoop, WinLevelOneBuyAMagazineAndStartLevelTwoWithTwentyRounds) {
     EXPECT_EQ(two->get<Image>()->color.g, 1);
     EXPECT_NE(levels->findChild("1")->get<Image>()->color.g, 1);
 
-    // 3. A magazine upgrade is bought: the level's coins and two presses of the free coins, 200 in all.
+    // 3. A magazine upgrade (200) is bought with the level's own coins.
+    ASSERT_GE(earned, 250) << "level 1 pays for a magazine and the start of level 2";
     while (store.read(kAmmoKey) == 0 && menu->clock() < 4) menu->frame(kFrame, {1280, 720});
     EXPECT_EQ(store.read(kAmmoKey), 1);
-    EXPECT_EQ(store.read(kCoinKey), earned + 200 - 200);
+    EXPECT_EQ(store.read(kCoinKey), earned - 200);
 
     // 4. PLAY offers level 2 for 50 coins, paid; level 2 starts with a magazine of 20.
     while (world.activeSceneName() != "b2" && menu->clock() < 6) menu->frame(kFrame, {1280, 720});
     ASSERT_EQ(world.activeSceneName(), "b2");
-    EXPECT_EQ(store.read(kCoinKey), earned - 50);
+    EXPECT_EQ(store.read(kCoinKey), earned - 250);
     menu->frame(kFrame, {1280, 720});
     Player* player = world.findByName("Player")->get<Player>();
     EXPECT_EQ(player->ammo, 20);
