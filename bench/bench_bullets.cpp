@@ -31,8 +31,6 @@ constexpr float kSpacing = 1.0f;  // a grid with room between bullets, so they n
 // shooter's facing (yaw 180 faces right), keeping the vertical velocity.
 class Steer final : public Component {
 public:
-    static constexpr const char* kName = "Steer";
-    static void fields(Fields<Steer>&) {}
     void onCreate() override { rb = object().get<Body>(); }
     void onPhysicsStep() override {
         Object* pl = shooter.get();

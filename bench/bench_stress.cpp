@@ -87,8 +87,6 @@ const std::string& contentDir() {
 
 class Runner final : public Component {
 public:
-    static constexpr const char* kName = "Runner";
-    static void fields(Fields<Runner>&) {}
     void onCreate() override { body = object().get<Body>(); }
     void onUpdate() override { body->setVelocity({kRunSpeed, body->velocity().y}); }
     // Only the ground makes collisions with the runner and the chasers: each pair is counted once.
@@ -101,8 +99,6 @@ public:
 
 class Chaser final : public Component {
 public:
-    static constexpr const char* kName = "Chaser";
-    static void fields(Fields<Chaser>&) {}
     void onUpdate() override {
         Vec3 p = transform().position();
         Vec3 t = target->transform().position();
