@@ -6,6 +6,7 @@
 #include "host/Body.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/Host.hpp"
+#include "host/Image.hpp"
 #include "host/Log.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/UIRect.hpp"
@@ -63,8 +64,10 @@ Vec3 stepToward(Vec3 from, Vec2 to, float step) {
     return {at.x, at.y, 0};
 }
 
-void reportMissingBar(Component& who, const char* kind) {
+UIRect* barRectOf(Component& who, const char* kind, Image* bar) {
+    if (bar) return bar->object().get<UIRect>();
     who.host().log().error(who.object().path() + ": " + kind + " has no health bar image (hlt) set");
+    return nullptr;
 }
 
 }  // namespace sidearm::enemy

@@ -9,6 +9,7 @@ namespace sidearm {
 
 class Component;
 class Object;
+class Image;
 class ParticleEffect;
 class UIRect;
 
@@ -29,8 +30,9 @@ void payKill(Component& victim, std::int32_t enemyint);
 void sizeBar(UIRect* rect, float width);
 /// One step in the x-y plane toward a point; lands on it when the step reaches it. z becomes 0.
 Vec3 stepToward(Vec3 from, Vec2 to, float step);
-/// Logs, once on the first frame, that the health bar setting is missing (the bar step is then skipped).
-void reportMissingBar(Component& who, const char* kind);
+/// The rectangle of the health bar image, fetched on the first frame; with no image set, logs that once
+/// and gives none (the bar step is then skipped).
+UIRect* barRectOf(Component& who, const char* kind, Image* bar);
 
 }  // namespace enemy
 }  // namespace sidearm

@@ -41,11 +41,7 @@ void EnemySolider::fields(Fields<EnemySolider>& f) {
 }
 
 void EnemySolider::onStart() {
-    if (hlt) {
-        rect = hlt->object().get<UIRect>();
-    } else {
-        enemy::reportMissingBar(*this, kName);
-    }
+    rect = enemy::barRectOf(*this, kName, hlt.get());
     myTransform = &object();
     animator = object().get<Animator>();
     go = host().findByTag("Player");

@@ -41,11 +41,7 @@ void WarPlane::fields(Fields<WarPlane>& f) {
 }
 
 void WarPlane::onStart() {
-    if (hlt) {
-        rect = hlt->object().get<UIRect>();
-    } else {
-        enemy::reportMissingBar(*this, kName);
-    }
+    rect = enemy::barRectOf(*this, kName, hlt.get());
     myTransform = &object();
     go = host().findByTag("Player");
     startSequence(BombBomb());
