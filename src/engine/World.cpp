@@ -229,8 +229,9 @@ void World::componentAdded(Object& o, Component& c) {
     for (int k = 0; k < Impl::kLists; ++k)
         if (c.hooks_ & Impl::kListHook[k]) impl_->lists[k].add(c, k);
     if (c.hooks_) impl_->unstarted.push_back(&c);
-    if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(cam);
-    if (dynamic_cast<Body*>(&c) || dynamic_cast<Collider*>(&c)) {
+    const std::uint8_t roles = c.roles();
+    if (roles & detail::kRoleCamera) impl_->cameras.push_back(static_cast<Camera*>(&c));
+    if (roles & (detail::kRoleBody | detail::kRoleCollider)) {
         c.physical_ = true;
         ++o.physicsParts_;
         physics_->componentAdded(o);

@@ -91,7 +91,7 @@ struct World::Impl {
                 for (int k = 0; k < kLists; ++k)
                     if (c->hooks_ & kListHook[k]) lists[k].drop(*c, k);
                 unstartedToo = unstartedToo || (!c->started_ && c->hooks_);
-                camerasToo = camerasToo || dynamic_cast<const Camera*>(c.get());
+                camerasToo = camerasToo || (c->roles() & detail::kRoleCamera);
             }
         auto dead = [](const Component* c) { return !c->object_->live_; };
         if (unstartedToo) std::erase_if(unstarted, dead);

@@ -65,11 +65,7 @@ public:
 
     /// The first component of kind T, or null.
     template <class T>
-    T* get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* get() const;
     /// Add a component of kind T; its creation hook runs at once if the object is live and shown.
     template <class T>
     T& add();
@@ -101,6 +97,7 @@ private:
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
     int layer_ = 0;
     void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
+    void* ownBody_ = nullptr;  // the physics bridge's body made for this object itself, if any
     Host* host_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Object*> children_;
@@ -121,6 +118,7 @@ template <class T>
 T& Object::add() {
     auto c = std::make_unique<T>();
     c->hooks_ = T::template hooksOf<T>();
+    c->roles_ = T::template rolesOf<T>();
     return static_cast<T&>(addComponent(std::move(c)));
 }
 
