@@ -3,7 +3,6 @@
 #include "engine/World.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/AudioOut.hpp"
 #include "engine/CollisionMatrix.hpp"
@@ -174,7 +173,7 @@ void World::clearScene(bool hooks) {
 Object& World::makeObject(std::string name, Object* parent) {
     auto owned = std::make_unique<Object>(*this, std::move(name));
     Object& o = *owned;
-    impl_->owned.emplace(&o, std::move(owned));
+    impl_->own(std::move(owned));
     o.live_ = true;
     o.parent_ = parent;
     o.active_ = parent ? parent->active_ : true;
@@ -260,7 +259,8 @@ void World::runCreation(const std::vector<Object*>& objects) {
     std::vector<Object*> ready;
     ready.reserve(objects.size());
     for (Object* o : objects) {
-        if (!impl_->owned.count(o) || !o->live_ || !o->shown()) continue;
+        // The lists handed here hold no freed object (removal takes the dead out of pendingCreation).
+        if (!impl_->owns(*o) || !o->live_ || !o->shown()) continue;
         o->created_ = true;
         if (o->visited_) continue;  // an object may be listed twice (made, then shown)
         o->visited_ = true;
@@ -305,9 +305,9 @@ void World::flushRemovals(bool hooks) {
         for (Object* o : seen) o->visited_ = false;
         for (Object* o : all) {
             physics_->objectRemoved(*o);
-            scheduler_->cancelObject(*o);
             o->live_ = false;
         }
+        scheduler_->cancelObjects(all);
         // Out of their parents' lists. Looked for from the back, where the recently spawned (the
         // short-lived) are; many roots at once (a scene going) are taken out in one pass.
         std::size_t rootsGoing = 0;
@@ -324,7 +324,7 @@ void World::flushRemovals(bool hooks) {
                 if (!o->parent_) eraseFromBack(roots_, o);
         }
         impl_->forget(all);
-        for (Object* o : all) impl_->owned.erase(o);
+        for (Object* o : all) impl_->disown(*o);
     }
 }
 
