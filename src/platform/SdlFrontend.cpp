@@ -92,7 +92,8 @@ bool SdlFrontend::open() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     };
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !graphicsDevice()) renderer_ = software();
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((!named || !*named) && !graphicsDevice()) renderer_ = software();
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = software();
     if (!renderer_) {
