@@ -58,7 +58,9 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
     const auto side = [](const Node& n, int& out) {
         if (!n.isInteger()) return false;
         // However large a side is written, it stays too large.
-        out = n.kind == JsonDoc::Kind::Uint || n.integer > kMaxSide ? kMaxSide + 1 : n.integer < 0 ? 0 : static_cast<int>(n.integer);
+        out = n.kind == JsonDoc::Kind::Uint || n.integer > kMaxSide ? kMaxSide + 1
+              : n.integer < 0                                       ? 0
+                                                                    : static_cast<int>(n.integer);
         return true;
     };
     if (!size || !size->isArray() || size->count != 2 || !side(doc.items(*size)[0], sheet->width) ||

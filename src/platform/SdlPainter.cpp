@@ -221,7 +221,8 @@ const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<c
             continue;
         }
         solidSoFar = false;
-        if (last >= first) ix0 = std::min(ix0, first), ix1 = std::max(ix1, last + 1), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
+        if (last >= first)
+            ix0 = std::min(ix0, first), ix1 = std::max(ix1, last + 1), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
     }
     auto make = [&](int from, int to, bool blend) -> SDL_Texture* {
         if (to <= from) return nullptr;
