@@ -174,6 +174,7 @@ struct BareScene {
 void BM_SoldiersWorldFrame(benchmark::State& state) {
     WorldScene scene;
     World& w = scene.w;
+    w.setPhaseTiming(true);
     w.resetPhaseTimes();
     for (auto _ : state) scene.step();
     const double perFrame = 1e6 / static_cast<double>(state.iterations());
@@ -200,7 +201,6 @@ void BM_SoldiersRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double worldSeconds = 0, bareSeconds = 0;
     constexpr int kCycle = BareScene::kFireEvery;
-    world->w.resetPhaseTimes();
     bare->stepSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -215,8 +215,7 @@ void BM_SoldiersRatio(benchmark::State& state) {
     state.counters["world_us"] = worldSeconds * 1e6 / frames;
     state.counters["bare_us"] = bareSeconds * 1e6 / frames;
     state.counters["ratio"] = bareSeconds > 0 ? worldSeconds / bareSeconds : 0;
-    // How much of the World's frame is Box2D's step, against the bare one's: the rest is the engine's own.
-    state.counters["world_step_us"] = world->w.phaseTimes()[static_cast<std::size_t>(World::Phase::PhysicsStep)] * 1e6 / frames;
+    // Box2D's own step in the bare form; BM_SoldiersWorldFrame's phase_physics_step is the World's.
     state.counters["bare_step_us"] = bare->stepSeconds * 1e6 / frames;
 }
 BENCHMARK(BM_SoldiersRatio)->Unit(benchmark::kMillisecond);
