@@ -408,9 +408,8 @@ void BM_Stress(benchmark::State& state) {
     state.counters["collision_begins"] = static_cast<double>(ec.collisionBegins);
     state.counters["persisting"] = static_cast<double>(ec.persisting);
     state.counters["fired"] = static_cast<double>(ec.fired);
-    const double agree = std::min(
-        {agreement(ec.sensorBegins, bc.sensorBegins), agreement(ec.collisionBegins, bc.collisionBegins),
-         agreement(ec.persisting, bc.persisting), agreement(ec.fired, bc.fired)});
+    const double agree = std::min({agreement(ec.sensorBegins, bc.sensorBegins), agreement(ec.collisionBegins, bc.collisionBegins),
+                                   agreement(ec.persisting, bc.persisting), agreement(ec.fired, bc.fired)});
     state.counters["counts_agree"] = agree;
     // The phases come from one more run of the engine's form, timed apart: the timers cost something
     // of their own, which the game does not pay unless asked to.
@@ -421,10 +420,10 @@ void BM_Stress(benchmark::State& state) {
         state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * 1e6 / kFrames;
     if (agree < 0.99)
         state.SkipWithError(("the forms disagree: sensor " + std::to_string(ec.sensorBegins) + "/" +
-                             std::to_string(bc.sensorBegins) + ", collision " + std::to_string(ec.collisionBegins) +
-                             "/" + std::to_string(bc.collisionBegins) + ", persisting " +
-                             std::to_string(ec.persisting) + "/" + std::to_string(bc.persisting) + ", fired " +
-                             std::to_string(ec.fired) + "/" + std::to_string(bc.fired))
+                             std::to_string(bc.sensorBegins) + ", collision " + std::to_string(ec.collisionBegins) + "/" +
+                             std::to_string(bc.collisionBegins) + ", persisting " + std::to_string(ec.persisting) + "/" +
+                             std::to_string(bc.persisting) + ", fired " + std::to_string(ec.fired) + "/" +
+                             std::to_string(bc.fired))
                                 .c_str());
 }
 BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
