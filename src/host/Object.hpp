@@ -96,7 +96,7 @@ private:
     bool live_ = false;               // part of the world (templates being built are not)
     bool visited_ = false;            // the World's mark while it goes through a list of objects
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
-    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
+    void* physics_ = nullptr;         // the physics bridge's body this object's colliders ride on, to mark it moved
     Host* host_;
     std::vector<Object*> children_;  // read by every move, which moves them too
     int layer_ = 0;
