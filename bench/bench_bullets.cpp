@@ -3,10 +3,13 @@
 //
 //   build/<dir>/bench/bench_bullets
 //
-// The figure that matters is the ratio of BM_WorldFrame to BM_BareBox2D (at most 1.5).
+// The figure that matters is the ratio of the World frame to the bare step (at most 1.5; aimed at 1.05).
+// BM_BulletsRatio measures it in one run, the two forms taking turns; the other two time each alone.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include "engine/World.hpp"
@@ -47,71 +50,69 @@ public:
 float gridX(int i) { return static_cast<float>(i % 40) * kSpacing; }
 float gridY(int i) { return static_cast<float>(i / 40) * kSpacing; }
 
-void BM_WorldFrame(benchmark::State& state) {
-    World w{sidearm::test::gameConfig()};
-    w.startEmptyScene("bench");
-    Object& player = w.createObject("Player");
-    player.setTag("Player");
-    player.transform().setLocalEuler({0, 180, 0});
-    std::vector<Steer*> steers;
-    for (int i = 0; i < kBullets; ++i) {
-        Object& b = w.createObject("Bullet");
-        b.setTag("bullet");
-        b.transform().setPosition({gridX(i), gridY(i), 0});
-        auto& body = b.add<Body>();
-        body.gravityScale = 0;
-        auto& box = b.add<BoxCollider>();
-        box.size = {kSize, kSize};
-        box.trigger = true;
-        auto& s = b.add<Steer>();
-        s.shooter = &player;
-        steers.push_back(&s);
+// The World form: bullets as objects with a body, a trigger box and the steering component.
+struct WorldScene {
+    WorldScene() : w(sidearm::test::gameConfig()) {
+        w.startEmptyScene("bench");
+        player = &w.createObject("Player");
+        player->setTag("Player");
+        player->transform().setLocalEuler({0, 180, 0});
+        for (int i = 0; i < kBullets; ++i) {
+            Object& b = w.createObject("Bullet");
+            b.setTag("bullet");
+            b.transform().setPosition({gridX(i), gridY(i), 0});
+            auto& body = b.add<Body>();
+            body.gravityScale = 0;
+            auto& box = b.add<BoxCollider>();
+            box.size = {kSize, kSize};
+            box.trigger = true;
+            auto& s = b.add<Steer>();
+            s.shooter = player;
+            steers.push_back(&s);
+        }
+        w.runPendingCreation();
+        w.frame(Physics::kStep);  // builds the bodies
     }
-    w.runPendingCreation();
-    w.frame(Physics::kStep);  // builds the bodies
-    long frames = 0;
-    int flip = 0;
-    for (auto _ : state) {
+    void step() {
         // Turn around now and then, so the bullets go back and forth and stay near the origin.
         if (++flip == 50) {
             flip = 0;
-            Vec3 e = player.transform().localEuler();
-            player.transform().setLocalEuler({0, e.y == 0 ? 180.0f : 0.0f, 0});
+            Vec3 e = player->transform().localEuler();
+            player->transform().setLocalEuler({0, e.y == 0 ? 180.0f : 0.0f, 0});
         }
         w.frame(Physics::kStep);
         ++frames;
     }
-    long steps = 0;
-    for (Steer* s : steers) steps += s->steps;
-    state.counters["steps_per_frame"] = static_cast<double>(steps) / kBullets / static_cast<double>(frames + 1);
-    state.SetItemsProcessed(state.iterations() * kBullets);
-}
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_BareBox2D(benchmark::State& state) {
-    b2World world(b2Vec2(0, -9.81f));
-    std::vector<b2Body*> bodies;
-    for (int i = 0; i < kBullets; ++i) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        def.position.Set(gridX(i), gridY(i));
-        def.linearVelocity.Set(kSpeed, 0);
-        b2Body* body = world.CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(kSize / 2, kSize / 2);
-        b2FixtureDef fd;
-        fd.shape = &box;
-        fd.isSensor = true;
-        fd.density = 1;
-        body->CreateFixture(&fd);
-        bodies.push_back(body);
-    }
-    world.Step(Physics::kStep, 8, 3);
+    World w;
+    Object* player = nullptr;
+    std::vector<Steer*> steers;
+    long frames = 0;
     int flip = 0;
-    float vx = kSpeed;
-    for (auto _ : state) {
+};
+
+// The bare form: the same bodies on Box2D alone, turned around at the same frames.
+struct BareScene {
+    BareScene() : world(b2Vec2(0, -9.81f)) {
+        for (int i = 0; i < kBullets; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.gravityScale = 0;
+            def.fixedRotation = true;
+            def.position.Set(gridX(i), gridY(i));
+            def.linearVelocity.Set(kSpeed, 0);
+            b2Body* body = world.CreateBody(&def);
+            b2PolygonShape box;
+            box.SetAsBox(kSize / 2, kSize / 2);
+            b2FixtureDef fd;
+            fd.shape = &box;
+            fd.isSensor = true;
+            fd.density = 1;
+            body->CreateFixture(&fd);
+            bodies.push_back(body);
+        }
+        world.Step(Physics::kStep, 8, 3);
+    }
+    void step() {
         if (++flip == 50) {
             flip = 0;
             vx = -vx;
@@ -119,8 +120,50 @@ void BM_BareBox2D(benchmark::State& state) {
         }
         world.Step(Physics::kStep, 8, 3);
     }
+    b2World world;
+    std::vector<b2Body*> bodies;
+    int flip = 0;
+    float vx = kSpeed;
+};
+
+void BM_WorldFrame(benchmark::State& state) {
+    WorldScene scene;
+    for (auto _ : state) scene.step();
+    long steps = 0;
+    for (Steer* s : scene.steers) steps += s->steps;
+    state.counters["steps_per_frame"] = static_cast<double>(steps) / kBullets / static_cast<double>(scene.frames + 1);
+    state.SetItemsProcessed(state.iterations() * kBullets);
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBox2D(benchmark::State& state) {
+    BareScene scene;
+    for (auto _ : state) scene.step();
     state.SetItemsProcessed(state.iterations() * kBullets);
 }
 BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMicrosecond);
+
+// Both forms in turns of 50 frames each (a turn-around apiece); an iteration is one turn of each.
+void BM_BulletsRatio(benchmark::State& state) {
+    auto world = std::make_unique<WorldScene>();
+    auto bare = std::make_unique<BareScene>();
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTurn = 50;
+    double worldSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kTurn; ++i) world->step();
+        auto t1 = Clock::now();
+        for (int i = 0; i < kTurn; ++i) bare->step();
+        auto t2 = Clock::now();
+        worldSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations()) * kTurn;
+    state.counters["world_us"] = worldSeconds * 1e6 / frames;
+    state.counters["bare_us"] = bareSeconds * 1e6 / frames;
+    state.counters["ratio"] = bareSeconds > 0 ? worldSeconds / bareSeconds : 0;
+}
+BENCHMARK(BM_BulletsRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

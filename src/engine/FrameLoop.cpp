@@ -63,6 +63,14 @@ std::string World::profileReport() const {
     return out;
 }
 
+void World::prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t n) {
+    // A hook loop touches each component and its object once, in list order, after the physics step has
+    // filled the caches with other things: ask for the next ones' memory ahead.
+    if (i + 2 < n) __builtin_prefetch(list[i + 2]);
+    if (i + 1 < n)
+        if (const Component* d = list[i + 1]) __builtin_prefetch(d->object_);
+}
+
 void World::frame(float realDt) {
     SIDEARM_EXPECT(!inFrame_, "World::frame was called from inside a frame");
     struct InFrame {
@@ -139,6 +147,7 @@ void World::frame(float realDt) {
     {
         auto& list = impl_->lists[Impl::kUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+            prefetchAhead(list, i, n);
             Component* c = list[i];
             if (c && c->started_ && hooksRun(c)) c->onUpdate();
         }
@@ -153,6 +162,7 @@ void World::frame(float realDt) {
     {
         auto& list = impl_->lists[Impl::kLateUpdate].items;
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+            prefetchAhead(list, i, n);
             Component* c = list[i];
             if (c && c->started_ && hooksRun(c)) c->onLateUpdate();
         }

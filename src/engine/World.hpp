@@ -217,6 +217,7 @@ private:
     static Object* ownerOf(const Component* c) { return c ? c->object_ : nullptr; }
     // Whether a component's per-frame hooks run now: enabled, on a shown object under shown parents.
     static bool hooksRun(const Component* c) { return c->enabled_ && c->object_->active_; }
+    static void prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t n);
     mutable std::vector<Object*> walkScratch_;  // forEachObject's list, kept to spare an allocation per call
     mutable bool walking_ = false;
 
