@@ -1,17 +1,16 @@
 #include "engine/SpriteSheetFile.hpp"
 
+#include <array>
 #include <cctype>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <cstdio>
+#include <memory>
+
+#include "engine/JsonDoc.hpp"
 
 namespace sidearm {
 namespace {
 
-using nlohmann::json;
-
-bool hexColour(const std::string& s, std::uint32_t& out) {
+bool hexColour(std::string_view s, std::uint32_t& out) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
     std::uint32_t v = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
@@ -36,104 +35,125 @@ struct Reader {
 }  // namespace
 
 std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& text, const std::string& file, std::string& error) {
+    using Node = JsonDoc::Node;
     Reader r{file, error};
-    json doc;
-    try {  // the library names the place of a syntax fault only through its exception
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        r.fail("not JSON", e.what());
-        return nullptr;
+    JsonDoc doc;
+    std::string why;
+    if (!doc.parse(text, why)) return r.fail("not JSON", why), nullptr;
+    const Node& top = doc.root();
+    if (!top.isObject()) return r.fail("top", "expected an object"), nullptr;
+    const Node *size = nullptr, *paletteNode = nullptr, *framesNode = nullptr, *clipsNode = nullptr;
+    for (const Node& m : doc.items(top)) {  // a key given twice: the last one counts
+        const Node** slot = m.key == "size"      ? &size
+                            : m.key == "palette" ? &paletteNode
+                            : m.key == "frames"  ? &framesNode
+                            : m.key == "clips"   ? &clipsNode
+                                                 : nullptr;
+        if (!slot) return r.fail("top", "unknown key \"" + std::string(m.key) + "\""), nullptr;
+        *slot = &m;
     }
-    if (!doc.is_object()) return r.fail("top", "expected an object"), nullptr;
-    for (auto& [key, v] : doc.items())
-        if (key != "size" && key != "palette" && key != "frames" && key != "clips")
-            return r.fail("top", "unknown key \"" + key + "\""), nullptr;
 
     auto sheet = std::make_shared<SpriteSheet>();
     sheet->file = file;
-    const json* size = doc.contains("size") ? &doc["size"] : nullptr;
-    if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() || !(*size)[1].is_number_integer())
+    const auto side = [](const Node& n, int& out) {
+        if (!n.isInteger()) return false;
+        // However large a side is written, it stays too large.
+        out = n.kind == JsonDoc::Kind::Uint || n.integer > kMaxSide ? kMaxSide + 1
+              : n.integer < 0                                       ? 0
+                                                                    : static_cast<int>(n.integer);
+        return true;
+    };
+    if (!size || !size->isArray() || size->count != 2 || !side(doc.items(*size)[0], sheet->width) ||
+        !side(doc.items(*size)[1], sheet->height))
         return r.fail("size", "expected [width, height] in pixels"), nullptr;
-    sheet->width = (*size)[0].get<int>();
-    sheet->height = (*size)[1].get<int>();
     if (sheet->width < 1 || sheet->height < 1 || sheet->width > kMaxSide || sheet->height > kMaxSide)
         return r.fail("size", "each side must be 1.." + std::to_string(kMaxSide) + " pixels"), nullptr;
 
-    std::map<char, std::uint32_t> palette{{'.', 0}};
-    if (!doc.contains("palette") || !doc["palette"].is_object()) return r.fail("palette", "expected an object"), nullptr;
-    for (auto& [key, v] : doc["palette"].items()) {
+    // Every byte a pixel may be, looked up directly.
+    std::array<std::uint32_t, 256> palette{};
+    std::array<bool, 256> known{};
+    known[static_cast<unsigned char>('.')] = true;
+    if (!paletteNode || !paletteNode->isObject()) return r.fail("palette", "expected an object"), nullptr;
+    for (const Node& v : doc.items(*paletteNode)) {
+        const std::string key(v.key);
         if (key.size() != 1 || key == "." || std::isspace(static_cast<unsigned char>(key[0])))
             return r.fail("palette \"" + key + "\"", "a key is one character other than \".\" or a space"), nullptr;
         std::uint32_t c = 0;
-        if (!v.is_string() || !hexColour(v.get<std::string>(), c))
+        if (!v.isString() || !hexColour(v.text, c))
             return r.fail("palette \"" + key + "\"", "expected \"#rrggbb\" or \"#rrggbbaa\""), nullptr;
-        palette[key[0]] = c;
+        palette[static_cast<unsigned char>(key[0])] = c;
+        known[static_cast<unsigned char>(key[0])] = true;
     }
 
-    if (!doc.contains("frames") || !doc["frames"].is_array() || doc["frames"].empty())
+    if (!framesNode || !framesNode->isArray() || framesNode->count == 0)
         return r.fail("frames", "expected a non-empty array of frames"), nullptr;
-    const json& frames = doc["frames"];
+    const auto frames = doc.items(*framesNode);
+    const auto width = static_cast<std::size_t>(sheet->width), height = static_cast<std::size_t>(sheet->height);
+    sheet->frames.reserve(frames.size());
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        const std::string where = "frames[" + std::to_string(f) + "]";
-        const json& rows = frames[f];
-        if (!rows.is_array() || rows.size() != static_cast<std::size_t>(sheet->height))
-            return r.fail(where, "expected " + std::to_string(sheet->height) + " rows of text"), nullptr;
-        std::vector<std::uint32_t> px;
-        px.reserve(static_cast<std::size_t>(sheet->width * sheet->height));
-        for (std::size_t y = 0; y < rows.size(); ++y) {
-            const std::string rowWhere = where + " row " + std::to_string(y + 1);
-            if (!rows[y].is_string()) return r.fail(rowWhere, "expected text"), nullptr;
-            const std::string row = rows[y].get<std::string>();
-            if (row.size() != static_cast<std::size_t>(sheet->width))
-                return r.fail(rowWhere, std::to_string(row.size()) + " pixels, expected " + std::to_string(sheet->width)),
-                       nullptr;
-            for (std::size_t x = 0; x < row.size(); ++x) {
-                auto it = palette.find(row[x]);
-                if (it == palette.end())
-                    return r.fail(rowWhere + " column " + std::to_string(x + 1),
+        const auto where = [&] { return "frames[" + std::to_string(f) + "]"; };
+        const Node& rows = frames[f];
+        if (!rows.isArray() || rows.count != height)
+            return r.fail(where(), "expected " + std::to_string(height) + " rows of text"), nullptr;
+        std::vector<std::uint32_t> px(width * height);
+        std::uint32_t* out = px.data();
+        const auto list = doc.items(rows);
+        for (std::size_t y = 0; y < list.size(); ++y) {
+            const auto rowWhere = [&] { return where() + " row " + std::to_string(y + 1); };
+            if (!list[y].isString()) return r.fail(rowWhere(), "expected text"), nullptr;
+            const std::string_view row = list[y].text;
+            if (row.size() != width)
+                return r.fail(rowWhere(), std::to_string(row.size()) + " pixels, expected " + std::to_string(width)), nullptr;
+            for (std::size_t x = 0; x < width; ++x) {
+                const auto c = static_cast<unsigned char>(row[x]);
+                if (!known[c])
+                    return r.fail(rowWhere() + " column " + std::to_string(x + 1),
                                   std::string("'") + row[x] + "' is not in the palette"),
                            nullptr;
-                px.push_back(it->second);
+                *out++ = palette[c];
             }
         }
         sheet->frames.push_back(std::move(px));
     }
 
     const int count = static_cast<int>(sheet->frames.size());
-    if (!doc.contains("clips")) {
+    if (!clipsNode) {
         sheet->clips.push_back({"still", "", {0}, 1, true});  // a plain picture: its first frame
         return sheet;
     }
-    const json& clips = doc["clips"];
-    if (!clips.is_array() || clips.empty()) return r.fail("clips", "expected a non-empty array"), nullptr;
+    if (!clipsNode->isArray() || clipsNode->count == 0) return r.fail("clips", "expected a non-empty array"), nullptr;
+    const auto clips = doc.items(*clipsNode);
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        const json& c = clips[i];
+        const Node& c = clips[i];
         std::string where = "clips[" + std::to_string(i) + "]";
-        if (!c.is_object()) return r.fail(where, "expected an object"), nullptr;
+        if (!c.isObject()) return r.fail(where, "expected an object"), nullptr;
         SpriteSheet::Clip clip;
-        for (auto& [key, v] : c.items()) {
-            if (key == "name" && v.is_string())
-                clip.name = v.get<std::string>();
-            else if (key == "when" && v.is_string() && v.get<std::string>() != "!")
-                clip.when = v.get<std::string>();
-            else if (key == "fps" && v.is_number() && v.get<double>() > 0 && v.get<double>() <= 120)
-                clip.fps = v.get<float>();
-            else if (key == "loop" && v.is_boolean())
-                clip.loop = v.get<bool>();
-            else if (key == "frames" && v.is_array() && !v.empty()) {
-                for (std::size_t k = 0; k < v.size(); ++k) {
-                    if (!v[k].is_number_integer())
-                        return r.fail(where + " frames[" + std::to_string(k) + "]", "expected a frame number"), nullptr;
-                    const auto n = v[k].get<long long>();
-                    if (n < 0 || n >= count)
-                        return r.fail(where + " frames[" + std::to_string(k) + "]", "frame " + std::to_string(n) +
-                                                                                        " is past the sheet's end (" +
-                                                                                        std::to_string(count) + " frames)"),
+        for (const Node& v : doc.items(c)) {
+            const std::string_view key = v.key;
+            if (key == "name" && v.isString())
+                clip.name = v.text;
+            else if (key == "when" && v.isString() && v.text != "!")
+                clip.when = v.text;
+            else if (key == "fps" && v.isNumber() && v.number > 0 && v.number <= 120)
+                clip.fps = static_cast<float>(v.number);
+            else if (key == "loop" && v.isBool())
+                clip.loop = v.boolean;
+            else if (key == "frames" && v.isArray() && v.count > 0) {
+                const auto list = doc.items(v);
+                clip.frames.clear();  // given twice: the last one counts
+                for (std::size_t k = 0; k < list.size(); ++k) {
+                    const std::string at = where + " frames[" + std::to_string(k) + "]";
+                    if (!list[k].isInteger()) return r.fail(at, "expected a frame number"), nullptr;
+                    const bool huge = list[k].kind == JsonDoc::Kind::Uint;
+                    const std::int64_t n = list[k].integer;
+                    if (huge || n < 0 || n >= count)
+                        return r.fail(at, "frame " + (huge ? std::to_string(list[k].natural) : std::to_string(n)) +
+                                              " is past the sheet's end (" + std::to_string(count) + " frames)"),
                                nullptr;
                     clip.frames.push_back(static_cast<int>(n));
                 }
             } else
-                return r.fail(where + " \"" + key + "\"",
+                return r.fail(where + " \"" + std::string(key) + "\"",
                               "expected name/when as text, fps 0..120, loop true/false, frames a non-empty array"),
                        nullptr;
         }
@@ -149,14 +169,16 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
 }
 
 std::shared_ptr<const SpriteSheet> SpriteSheetFile::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+    char buffer[16384];
+    std::size_t got = 0;
+    while (in && (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
+    if (!in || std::ferror(in.get())) {
         error = path + ": cannot be read";
         return nullptr;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path, error);
+    return parse(text, path, error);
 }
 
 }  // namespace sidearm

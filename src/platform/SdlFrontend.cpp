@@ -1,6 +1,8 @@
 #include "platform/SdlFrontend.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/InputState.hpp"
 #include "engine/World.hpp"
@@ -32,6 +34,20 @@ const char* padButtonName(Uint8 b) {
     }
 }
 
+// Whether the machine has a graphics device for a GL driver to run on. Without one (a virtual X server,
+// a container) GL is drawn by the processor anyway, and SDL's own software renderer draws the same frames
+// while opening in a fraction of the time: no GL driver to load, no shaders to compile.
+bool graphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"})
+        if (std::filesystem::exists(device, ec)) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 SdlFrontend::SdlFrontend(World& world, const RunOptions& options)
@@ -52,6 +68,11 @@ bool SdlFrontend::open() {
     // Fingers and the mouse are separate pointers here; SDL's synthetic copies would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__unix__) && !defined(__ANDROID__)
+    // The game takes no typed text, yet X's input method would first read the locale's whole table of
+    // compose sequences, thousands of lines and most of SDL's start-up; one set by the player still stands.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
@@ -65,8 +86,16 @@ bool SdlFrontend::open() {
         world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The software renderer draws into the window's own surface, not through a GL texture (which would
+    // load the GL driver after all); a renderer the player names (SDL_RENDER_DRIVER) is used as it is.
+    const auto software = [this] {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    };
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((!named || !*named) && !graphicsDevice()) renderer_ = software();
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = software();
     if (!renderer_) {
         world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;

@@ -178,30 +178,52 @@ const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<c
     // later frames copy it pixel for pixel, which every renderer does fastest.
     const SpriteSheet& s = *sheet;
     const auto& px = s.frames[static_cast<std::size_t>(key.frame)];
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(key.w) * static_cast<std::size_t>(key.h));
-    bool opaque = true;
     const SDL_Color tint{key.tint[0], key.tint[1], key.tint[2], key.tint[3]};
-    for (int y = 0; y < key.h; ++y) {
-        float ty = (static_cast<float>(y) + 0.5f) / static_cast<float>(key.h);
-        if (key.flipY) ty = 1 - ty;
-        for (int x = 0; x < key.w; ++x) {
-            float tx = (static_cast<float>(x) + 0.5f) / static_cast<float>(key.w);
-            if (key.flipX) tx = 1 - tx;
-            const float u = key.transposed ? ty : tx, v = key.transposed ? tx : ty;
-            const int sx = std::clamp(static_cast<int>(u * static_cast<float>(s.width)), 0, s.width - 1);
-            const int sy = std::clamp(static_cast<int>(v * static_cast<float>(s.height)), 0, s.height - 1);
-            const std::uint32_t c = tinted(px[static_cast<std::size_t>(sy * s.width + sx)], tint);
-            opaque = opaque && (c & 0xFF) == 0xFF;
-            out[static_cast<std::size_t>(y * key.w + x)] = (c & 0xFF) << 24 | c >> 8;  // to ARGB
-        }
-    }
     // ARGB: the format windows' surfaces mostly have, whose blended copies take the renderers' fast paths.
+    // The frame is tinted and converted once; each pixel of the picture then only picks one of these.
+    source_.resize(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const std::uint32_t c = tinted(px[i], tint);
+        source_[i] = (c & 0xFF) << 24 | c >> 8;
+    }
+    // The source pixel a picture pixel shows is the sum of a part chosen by its column and one by its row
+    // (the row and column of the frame, or the other way round when turned by a quarter).
+    const auto pick = [&](int n, bool flip, int across, int stride, std::vector<std::size_t>& out) {
+        out.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+            if (flip) t = 1 - t;
+            out[static_cast<std::size_t>(i)] =
+                static_cast<std::size_t>(std::clamp(static_cast<int>(t * static_cast<float>(across)), 0, across - 1) * stride);
+        }
+    };
+    pick(key.w, key.flipX, key.transposed ? s.height : s.width, key.transposed ? s.width : 1, columns_);
+    pick(key.h, key.flipY, key.transposed ? s.width : s.height, key.transposed ? 1 : s.width, rows_);
+    std::vector<std::uint32_t>& out = scaledPixels_;  // kept between pictures: no fresh pages to fault in each time
+    out.resize(static_cast<std::size_t>(key.w) * static_cast<std::size_t>(key.h));
     // The fully opaque rows at the bottom (the body of a hill, a tile) become a texture of their own that is
-    // copied without blending, which costs a fraction of a blended copy.
-    int solidFrom = key.h;
-    while (solidFrom > 0 && std::all_of(out.begin() + (solidFrom - 1) * key.w, out.begin() + solidFrom * key.w,
-                                        [](std::uint32_t c) { return (c >> 24) == 0xFF; }))
-        --solidFrom;
+    // copied without blending, which costs a fraction of a blended copy; above them only the inked part is copied.
+    int solidFrom = key.h, ix0 = key.w, iy0 = key.h, ix1 = 0, iy1 = 0;
+    bool solidSoFar = true;  // every row below this one is opaque
+    for (int y = key.h - 1; y >= 0; --y) {
+        std::uint32_t* row = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(key.w);
+        const std::uint32_t* from = source_.data() + rows_[static_cast<std::size_t>(y)];
+        std::uint32_t all = 0xFFFFFFFF;
+        int first = key.w, last = -1;
+        for (int x = 0; x < key.w; ++x) {
+            const std::uint32_t c = from[columns_[static_cast<std::size_t>(x)]];
+            row[x] = c;
+            all &= c;
+            if (c >> 24) first = std::min(first, x), last = x;
+        }
+        if (solidSoFar && (all >> 24) == 0xFF) {
+            solidFrom = y;
+            continue;
+        }
+        solidSoFar = false;
+        if (last >= first)
+            ix0 = std::min(ix0, first), ix1 = std::max(ix1, last + 1), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
+    }
     auto make = [&](int from, int to, bool blend) -> SDL_Texture* {
         if (to <= from) return nullptr;
         SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.w, to - from);
@@ -210,15 +232,9 @@ const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<c
         SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         return t;
     };
-    int ix0 = key.w, iy0 = solidFrom, ix1 = 0, iy1 = 0;
-    for (int y = 0; y < solidFrom; ++y)
-        for (int x = 0; x < key.w; ++x)
-            if (out[static_cast<std::size_t>(y * key.w + x)] >> 24)
-                ix0 = std::min(ix0, x), ix1 = std::max(ix1, x + 1), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
     const SDL_Rect ink = ix1 > ix0 ? SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0} : SDL_Rect{0, 0, 0, 0};
     ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_, ink};
     if (!entry.texture && !entry.solid) return nullptr;
-    (void)opaque;
     return &(scaled_[key] = entry);
 }
 

@@ -71,6 +71,8 @@ private:
     };
     const ScaledTexture* scaledFrame(const std::shared_ptr<const SpriteSheet>& sheet, const ScaledKey& key);
     std::map<ScaledKey, ScaledTexture> scaled_;
+    std::vector<std::uint32_t> source_, scaledPixels_;  // reused by scaledFrame
+    std::vector<std::size_t> columns_, rows_;
     struct CachedShape {
         SDL_Texture* texture;
         SDL_Texture* solid;      // the same picture copied unblended, for the opaque rows; null when none

@@ -50,6 +50,9 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
     } cases[] = {
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]],)", "t.json: not JSON: "},
         {R"({"size": [0, 1], "palette": {}, "frames": [["."]]})", "t.json: size: each side must be 1..512 pixels"},
+        // Too large to fit an int: refused, not wrapped round to a small side.
+        {R"({"size": [4294967297, 1], "palette": {}, "frames": [["."]]})", "t.json: size: each side must be 1..512 pixels"},
+        {R"({"size": [1, 18446744073709551615], "palette": {}, "frames": [["."]]})", "t.json: size: each side must be"},
         {R"({"size": [2, 1], "palette": {"ab": "#ffffff"}, "frames": [[".."]]})",
          "t.json: palette \"ab\": a key is one character"},
         {R"({"size": [2, 1], "palette": {"a": "white"}, "frames": [[".."]]})", "t.json: palette \"a\": expected \"#rrggbb\""},
@@ -60,6 +63,8 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [1]}]})",
          "t.json: clips[0] frames[0]: frame 1 is past the sheet's end (1 frames)"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [-1]}]})", "past the sheet's end"},
+        {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [18446744073709551615]}]})",
+         "frame 18446744073709551615 is past the sheet's end"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"when": "run", "frames": [0]}]})",
          "t.json: clips[0]: the last clip is the default and has no \"when\""},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [0]}, {"frames": [0]}]})",
