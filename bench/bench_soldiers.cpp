@@ -4,10 +4,14 @@
 //
 //   build/<dir>/bench/bench_soldiers
 //
-// The figure that matters is the ratio of BM_SoldiersWorldFrame to BM_SoldiersBareBox2D (at most 1.3).
+// The figure that matters is the ratio of the World frame to the bare step (at most 1.3). BM_SoldiersRatio
+// measures it in one run, taking turns a whole firing cycle at a time so that both see the same machine;
+// BM_SoldiersWorldFrame and BM_SoldiersBareBox2D time each alone, the World's with its phase times.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ constexpr float kShotLife = 0.12f;  // an enemy shot's lifetime
 constexpr float kShotSpeed = 150;
 constexpr Vec2 kSoldierSize{0.8f, 1.8f};
 constexpr float kShotRadius = 0.12f;
+constexpr float kFacing = 2.1f;  // the soldier's x scale, its sign the way it faces
 constexpr float kRowLength = kSoldiers * kSpacing;
 
 float soldierX(int i) { return static_cast<float>(i) * kSpacing; }
@@ -46,68 +51,73 @@ CollisionMatrix gameMatrix(World& w) {
     return m;
 }
 
-void BM_SoldiersWorldFrame(benchmark::State& state) {
-    PlayerStats::instance = nullptr;
-    GameMaster::gm = nullptr;
-    AudioManager::instance = nullptr;
-    World w{sidearm::test::gameConfig()};
-    w.startEmptyScene("bench");
-    const CollisionMatrix matrix = gameMatrix(w);
-    Object& ground = w.createObject("Ground");
-    ground.setTag("Ground");
-    ground.setLayer(matrix.layerOf("Ground"));
-    ground.transform().setPosition({kRowLength / 2, -0.5f, 0});
-    ground.add<Body>().type = BodyType::Static;
-    ground.add<BoxCollider>().size = {kRowLength + 20, 1};
-    // The player stands above the middle of the row, in range of every soldier but touching none.
-    Object& player = w.createObject("Player");
-    player.setTag("Player");
-    player.setLayer(matrix.layerOf("Player"));
-    player.transform().setPosition({kRowLength / 2, 6, 0});
-    player.add<Body>().type = BodyType::Static;
-    player.add<BoxCollider>().size = kSoldierSize;
-    std::vector<EnemySolider*> soldiers;
-    for (int i = 0; i < kSoldiers; ++i) {
-        Object& o = w.createObject("Enemy");
-        o.setTag("Enemy");
-        o.setLayer(matrix.layerOf("Enemy"));
-        o.transform().setPosition({soldierX(i), 0.9f, 0});
-        o.transform().setLocalEuler({0, 180, 0});
-        auto& body = o.add<Body>();
-        body.fixedRotation = true;
-        o.add<BoxCollider>().size = {kSoldierSize.x / 2.1f, kSoldierSize.y};
-        o.add<Animator>();
-        auto& s = o.add<EnemySolider>();
-        s.health = 100;
-        s.ebullet = {"EBullet"};
-        s.firetime = kFireTime;
-        s.maxdistance = 0;
-        s.attackdistance = 1000;
-        s.walkdistance = 0;  // they stand and fire
-        soldiers.push_back(&s);
+// The World form: the soldiers as the game makes them, firing from the game's shot template.
+struct WorldScene {
+    WorldScene() : w(sidearm::test::gameConfig()) {
+        PlayerStats::instance = nullptr;
+        GameMaster::gm = nullptr;
+        AudioManager::instance = nullptr;
+        w.startEmptyScene("bench");
+        const CollisionMatrix matrix = gameMatrix(w);
+        Object& ground = w.createObject("Ground");
+        ground.setTag("Ground");
+        ground.setLayer(matrix.layerOf("Ground"));
+        ground.transform().setPosition({kRowLength / 2, -0.5f, 0});
+        ground.add<Body>().type = BodyType::Static;
+        ground.add<BoxCollider>().size = {kRowLength + 20, 1};
+        // The player stands above the middle of the row, in range of every soldier but touching none.
+        Object& player = w.createObject("Player");
+        player.setTag("Player");
+        player.setLayer(matrix.layerOf("Player"));
+        player.transform().setPosition({kRowLength / 2, 6, 0});
+        player.add<Body>().type = BodyType::Static;
+        player.add<BoxCollider>().size = kSoldierSize;
+        for (int i = 0; i < kSoldiers; ++i) {
+            Object& o = w.createObject("Enemy");
+            o.setTag("Enemy");
+            o.setLayer(matrix.layerOf("Enemy"));
+            o.transform().setPosition({soldierX(i), 0.9f, 0});
+            o.transform().setLocalEuler({0, 180, 0});
+            // Already facing the player, as the bare bodies are made at their final size: a soldier that
+            // turns on its first frame rebuilds its collider, which leaves Box2D's tree a little worse.
+            o.transform().setLocalScale({soldierX(i) < kRowLength / 2 ? -kFacing : kFacing, 1, 1});
+            auto& body = o.add<Body>();
+            body.fixedRotation = true;
+            o.add<BoxCollider>().size = {kSoldierSize.x / kFacing, kSoldierSize.y};
+            o.add<Animator>();
+            auto& s = o.add<EnemySolider>();
+            s.health = 100;
+            s.ebullet = {"EBullet"};
+            s.firetime = kFireTime;
+            s.maxdistance = 0;
+            s.attackdistance = 1000;
+            s.walkdistance = 0;  // they stand and fire
+        }
+        w.runPendingCreation();
+        for (int i = 0; i < 50; ++i) step();  // bodies built and settled, a round of shots fired
     }
-    w.runPendingCreation();
-    for (int i = 0; i < 50; ++i) w.frame(Physics::kStep);  // bodies built and settled, a round of shots fired
-    for (auto _ : state) w.frame(Physics::kStep);
-    long shots = 0;
-    w.forEachObject([&](Object& o) { shots += o.hasTag("ebullet"); });
-    state.counters["shots_alive"] = static_cast<double>(shots);
-    state.SetItemsProcessed(state.iterations() * kSoldiers);
-}
-BENCHMARK(BM_SoldiersWorldFrame)->Unit(benchmark::kMicrosecond);
+    void step() { w.frame(Physics::kStep); }
+    World w;
+};
 
-void BM_SoldiersBareBox2D(benchmark::State& state) {
-    World host{sidearm::test::gameConfig()};  // only for the content's collision matrix
-    const CollisionMatrix matrix = gameMatrix(host);
-    auto filter = [&](const char* layer) {
+// The bare form: the same bodies on Box2D alone, with the game's collision filters.
+struct BareScene {
+    BareScene() : world(b2Vec2(0, -9.81f)) {
+        World host{sidearm::test::gameConfig()};  // only for the content's collision matrix
+        matrix = gameMatrix(host);
+        box(b2_staticBody, kRowLength / 2, -0.5f, {kRowLength + 20, 1}, "Ground");
+        box(b2_staticBody, kRowLength / 2, 6, kSoldierSize, "Player");
+        for (int i = 0; i < kSoldiers; ++i) box(b2_dynamicBody, soldierX(i), 0.9f, kSoldierSize, "Enemy");
+        for (int i = 0; i < 50; ++i) step();
+    }
+    b2Filter filter(const char* layer) const {
         b2Filter f;
         const int l = matrix.layerOf(layer);
         f.categoryBits = CollisionMatrix::category(l);
         f.maskBits = matrix.mask(l);
         return f;
-    };
-    b2World world(b2Vec2(0, -9.81f));
-    auto box = [&](b2BodyType type, float x, float y, Vec2 size, const char* layer, bool sensor) {
+    }
+    void box(b2BodyType type, float x, float y, Vec2 size, const char* layer) {
         b2BodyDef def;
         def.type = type;
         def.fixedRotation = true;
@@ -118,21 +128,12 @@ void BM_SoldiersBareBox2D(benchmark::State& state) {
         b2FixtureDef fd;
         fd.shape = &shape;
         fd.density = 1;
-        fd.isSensor = sensor;
         fd.filter = filter(layer);
         body->CreateFixture(&fd);
-        return body;
-    };
-    box(b2_staticBody, kRowLength / 2, -0.5f, {kRowLength + 20, 1}, "Ground", false);
-    box(b2_staticBody, kRowLength / 2, 6, kSoldierSize, "Player", false);
-    for (int i = 0; i < kSoldiers; ++i) box(b2_dynamicBody, soldierX(i), 0.9f, kSoldierSize, "Enemy", false);
-    std::vector<b2Body*> shots;
-    const int fireEvery = static_cast<int>(kFireTime / Physics::kStep + 0.5f);
-    const int shotSteps = static_cast<int>(kShotLife / Physics::kStep + 0.5f);
-    long step = 0;
-    auto stepOnce = [&] {
+    }
+    void step() {
         // Every soldier fires at the same step, as the World's do; the shots go after their lifetime.
-        if (step % fireEvery == 0) {
+        if (count % kFireEvery == 0) {
             for (int i = 0; i < kSoldiers; ++i) {
                 b2BodyDef def;
                 def.type = b2_dynamicBody;
@@ -150,17 +151,73 @@ void BM_SoldiersBareBox2D(benchmark::State& state) {
                 b->CreateFixture(&fd);
                 shots.push_back(b);
             }
-        } else if (step % fireEvery == shotSteps) {
+        } else if (count % kFireEvery == kShotSteps) {
             for (b2Body* b : shots) world.DestroyBody(b);
             shots.clear();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         world.Step(Physics::kStep, 8, 3);
-        ++step;
-    };
-    for (int i = 0; i < 50; ++i) stepOnce();
-    for (auto _ : state) stepOnce();
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++count;
+    }
+    // A World shot is made in a frame's update and starts its 0.12 s clock in the next frame's first-frame
+    // hooks, so it takes part in one step more than its lifetime holds: seven.
+    static constexpr int kFireEvery = static_cast<int>(kFireTime / Physics::kStep + 0.5f);
+    static constexpr int kShotSteps = static_cast<int>(kShotLife / Physics::kStep + 0.5f) + 1;
+    CollisionMatrix matrix;
+    b2World world;
+    std::vector<b2Body*> shots;
+    long count = 0;
+    double stepSeconds = 0;  // in b2World::Step alone
+};
+
+void BM_SoldiersWorldFrame(benchmark::State& state) {
+    WorldScene scene;
+    World& w = scene.w;
+    w.setPhaseTiming(true);
+    w.resetPhaseTimes();
+    for (auto _ : state) scene.step();
+    const double perFrame = 1e6 / static_cast<double>(state.iterations());
+    for (std::size_t i = 0; i < w.phaseTimes().size(); ++i)
+        state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = w.phaseTimes()[i] * perFrame;
+    long shots = 0;
+    w.forEachObject([&](Object& o) { shots += o.hasTag("ebullet"); });
+    state.counters["shots_alive"] = static_cast<double>(shots);
+    state.SetItemsProcessed(state.iterations() * kSoldiers);
+}
+BENCHMARK(BM_SoldiersWorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SoldiersBareBox2D(benchmark::State& state) {
+    BareScene scene;
+    for (auto _ : state) scene.step();
     state.SetItemsProcessed(state.iterations() * kSoldiers);
 }
 BENCHMARK(BM_SoldiersBareBox2D)->Unit(benchmark::kMicrosecond);
+
+// Both forms in turns of one firing cycle (25 frames) each; an iteration is one turn of each.
+void BM_SoldiersRatio(benchmark::State& state) {
+    auto world = std::make_unique<WorldScene>();
+    auto bare = std::make_unique<BareScene>();
+    using Clock = std::chrono::steady_clock;
+    double worldSeconds = 0, bareSeconds = 0;
+    constexpr int kCycle = BareScene::kFireEvery;
+    bare->stepSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kCycle; ++i) world->step();
+        auto t1 = Clock::now();
+        for (int i = 0; i < kCycle; ++i) bare->step();
+        auto t2 = Clock::now();
+        worldSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations()) * kCycle;
+    state.counters["world_us"] = worldSeconds * 1e6 / frames;
+    state.counters["bare_us"] = bareSeconds * 1e6 / frames;
+    state.counters["ratio"] = bareSeconds > 0 ? worldSeconds / bareSeconds : 0;
+    // Box2D's own step in the bare form; BM_SoldiersWorldFrame's phase_physics_step is the World's.
+    state.counters["bare_step_us"] = bare->stepSeconds * 1e6 / frames;
+}
+BENCHMARK(BM_SoldiersRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -138,7 +138,7 @@ struct EngineRun {
     World::PhaseTimes phases{};
 };
 
-EngineRun runEngine(int n) {
+EngineRun runEngine(int n, bool timed) {
     EngineRun out;
     std::size_t before = heapInUse();
     {
@@ -175,6 +175,7 @@ EngineRun runEngine(int n) {
             c.counts = &out.counts;
         }
         w.runPendingCreation();
+        w.setPhaseTiming(timed);
         w.resetPhaseTimes();
         auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f) {
@@ -359,15 +360,13 @@ void BM_Stress(benchmark::State& state) {
     std::size_t enginePeak = 0, barePeak = 0;
     EngineRun e;
     BareRun b;
-    World::PhaseTimes phases{};
     for (auto _ : state) {
-        e = runEngine(n);
+        e = runEngine(n, false);
         b = runBare(n);
         engine += e.seconds;
         bare += b.seconds;
         enginePeak = std::max(enginePeak, e.peak);
         barePeak = std::max(barePeak, b.peak);
-        for (std::size_t i = 0; i < phases.size(); ++i) phases[i] += e.phases[i];
         state.SetIterationTime(e.seconds + b.seconds);
     }
     const double iters = static_cast<double>(state.iterations());
@@ -385,8 +384,11 @@ void BM_Stress(benchmark::State& state) {
         {agreement(e.counts.sensorBegins, b.counts.sensorBegins), agreement(e.counts.collisionBegins, b.counts.collisionBegins),
          agreement(e.counts.persisting, b.counts.persisting), agreement(e.counts.fired, b.counts.fired)});
     state.counters["counts_agree"] = agree;
+    // The phases come from one more run of the engine's form, timed apart: the timers cost something
+    // of their own, which the game does not pay unless asked to.
+    const World::PhaseTimes phases = runEngine(n, true).phases;
     for (std::size_t i = 0; i < phases.size(); ++i)
-        state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * perFrame;
+        state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * 1e6 / kFrames;
     if (agree < 0.99)
         state.SkipWithError(("the forms disagree: sensor " + std::to_string(e.counts.sensorBegins) + "/" +
                              std::to_string(b.counts.sensorBegins) + ", collision " + std::to_string(e.counts.collisionBegins) +

@@ -48,7 +48,11 @@ void EnemySolider::onStart() {
 }
 
 void EnemySolider::onUpdate() {
-    enemy::sizeBar(rect.get(), health * kBarPerHealth);
+    // The bar follows health; written only when that changes, so a standing soldier leaves it untouched.
+    if (health != barHealth_) {
+        enemy::sizeBar(rect.get(), health * kBarPerHealth);
+        barHealth_ = health;
+    }
     if (health <= 0 && !dying_) {
         dying_ = true;
         startSequence(Death());
@@ -105,7 +109,7 @@ void EnemySolider::eFire() {
 Sequence EnemySolider::Death() {
     // The soldier's own colliders only; a child's stay as they are.
     for (auto& c : object().components())
-        if (dynamic_cast<Collider*>(c.get())) c->setEnabled(false);
+        if (c->isCollider()) c->setEnabled(false);
     edeath = true;
     if (animator) animator->setBool("death", true);
     co_await seconds(kDyingSeconds);

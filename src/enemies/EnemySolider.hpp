@@ -1,6 +1,7 @@
 #pragma once
 // An enemy foot soldier: turns to the player, walks up to a set distance, fires, dies in a second and pays.
 #include <cstdint>
+#include <limits>
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
@@ -50,8 +51,9 @@ public:
 
 private:
     Sequence Death();
-    bool dying_ = false;       // one dying phase per soldier, so the kill pays once
-    bool shotWarned_ = false;  // an unset bullet template is reported once
+    bool dying_ = false;                                         // one dying phase per soldier, so the kill pays once
+    bool shotWarned_ = false;                                    // an unset bullet template is reported once
+    float barHealth_ = std::numeric_limits<float>::quiet_NaN();  // the health the bar was last sized for
 };
 
 }  // namespace sidearm

@@ -3,12 +3,24 @@
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Scheduler.hpp"
 #include "engine/World.hpp"
+#include "host/Body.hpp"
+#include "host/Camera.hpp"
+#include "host/Collider.hpp"
 
 namespace sidearm {
 
 namespace {
 World& worldOf(const Component& c) { return static_cast<World&>(c.host()); }
 }  // namespace
+
+std::uint8_t Component::findRoles() const {
+    // A component made outside Object::add and the registry: its kind is not known at compile time.
+    std::uint8_t r = 0;
+    if (dynamic_cast<const Body*>(this)) r |= detail::kRoleBody;
+    if (dynamic_cast<const Collider*>(this)) r |= detail::kRoleCollider;
+    if (dynamic_cast<const Camera*>(this)) r |= detail::kRoleCamera;
+    return r;
+}
 
 void Component::switched() {
     if (object_) worldOf(*this).physicsWorld().componentSwitched(*this);

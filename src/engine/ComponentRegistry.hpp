@@ -32,6 +32,7 @@ public:
                            []() -> std::unique_ptr<Component> {
                                auto c = std::make_unique<T>();
                                c->hooks_ = Component::hooksOf<T>();
+                               c->roles_ = Component::rolesOf<T>();
                                return c;
                            },
                            {}};

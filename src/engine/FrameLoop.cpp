@@ -73,7 +73,7 @@ void World::frame(float realDt) {
     // A hand-built scene whose creation hooks were not run yet gets them now, not never.
     if (building_) runPendingCreation();
 
-    lap_ = std::chrono::steady_clock::now();
+    if (timing_) lap_ = std::chrono::steady_clock::now();
     for (int k = 0; k < Impl::kLists; ++k) impl_->lists[k].close(k);
 
     // 1. Time.

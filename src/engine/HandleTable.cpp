@@ -17,6 +17,7 @@ Handle HandleTable::acquire() {
         return {slot, gens_[slot]};
     }
     gens_.push_back(1);
+    publish();
     return {static_cast<std::uint32_t>(gens_.size() - 1), 1};
 }
 
@@ -29,7 +30,7 @@ void HandleTable::release(Handle h) {
 }
 
 namespace detail {
-bool alive(Handle h) { return HandleTable::instance().alive(h); }
+HandleGenerations handleGenerations;
 Handle handleOf(const Object* o) { return o ? o->handle() : Handle{}; }
 }  // namespace detail
 

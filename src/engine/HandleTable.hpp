@@ -20,10 +20,12 @@ public:
     /// The object is gone: every handle to the slot goes dead and the slot is free again.
     void release(Handle h);
     /// Whether h is the slot's current generation.
-    bool alive(Handle h) const { return h.slot != 0 && h.slot < gens_.size() && gens_[h.slot] == h.gen; }
+    bool alive(Handle h) const { return detail::alive(h); }
 
 private:
-    HandleTable() : gens_(1, 0) {}  // slot 0 is never handed out
+    HandleTable() : gens_(1, 0) { publish(); }  // slot 0 is never handed out
+    // Show the generations to detail::alive (after every change of gens_' storage or size).
+    void publish() { detail::handleGenerations = {gens_.data(), static_cast<std::uint32_t>(gens_.size())}; }
     std::vector<std::uint32_t> gens_;
     std::vector<std::uint32_t> free_;
 };

@@ -25,6 +25,8 @@ Quat axisAngle(double ax, double ay, double az, double degrees) {
 }  // namespace
 
 Quat Quat::fromEuler(Vec3 d) {
+    // Most objects are not turned at all (exactly what the product below gives for +0 angles).
+    if (d.x == 0 && d.y == 0 && d.z == 0 && !std::signbit(d.x) && !std::signbit(d.y) && !std::signbit(d.z)) return {};
     // z first, then x, then y: q = qy * qx * qz.
     return axisAngle(0, 1, 0, d.y) * axisAngle(1, 0, 0, d.x) * axisAngle(0, 0, 1, d.z);
 }
@@ -41,32 +43,60 @@ Vec3 Quat::rotate(Vec3 v) const {
 }
 
 Vec3 Quat::euler() const {
-    // Rotation matrix of R = Ry Rx Rz; the entries needed to read back the three angles.
-    double qx = x, qy = y, qz = z, qw = w;
+    // Most objects are not turned at all: the angles of any unturned quaternion, worked out once.
+    if (x == 0 && y == 0 && z == 0 && w != 0) {
+        static const Vec3 unturned = eulerOf(0, 0, 0, 1);
+        return unturned;
+    }
+    return eulerOf(x, y, z, w);
+}
+
+namespace {
+// The entries of the rotation matrix R = Ry Rx Rz needed to read back the three angles.
+struct Turn {
+    double r00, r02, r10, r11, r20, r22, sx;
+};
+
+bool turnOf(double qx, double qy, double qz, double qw, Turn& t) {
     double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
-    if (n == 0) return {};
+    if (n == 0) return false;
     qx /= n, qy /= n, qz /= n, qw /= n;
-    double r00 = 1 - 2 * (qy * qy + qz * qz);
-    double r02 = 2 * (qx * qz + qw * qy);
-    double r10 = 2 * (qx * qy + qw * qz);
-    double r11 = 1 - 2 * (qx * qx + qz * qz);
+    t.r00 = 1 - 2 * (qy * qy + qz * qz);
+    t.r02 = 2 * (qx * qz + qw * qy);
+    t.r10 = 2 * (qx * qy + qw * qz);
+    t.r11 = 1 - 2 * (qx * qx + qz * qz);
     double r12 = 2 * (qy * qz - qw * qx);
-    double r20 = 2 * (qx * qz - qw * qy);
-    double r22 = 1 - 2 * (qx * qx + qy * qy);
-    double sx = std::clamp(-r12, -1.0, 1.0);
-    double ex = std::asin(sx), ey, ez;
-    if (std::abs(sx) < 0.9999995) {
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
+    t.r20 = 2 * (qx * qz - qw * qy);
+    t.r22 = 1 - 2 * (qx * qx + qy * qy);
+    t.sx = std::clamp(-r12, -1.0, 1.0);
+    return true;
+}
+
+// Looking straight up or down: y and z turn about the same axis, and it all goes in y.
+bool straightUpOrDown(const Turn& t) { return !(std::abs(t.sx) < 0.9999995); }
+}  // namespace
+
+Vec3 Quat::eulerOf(double qx, double qy, double qz, double qw) {
+    Turn t;
+    if (!turnOf(qx, qy, qz, qw, t)) return {};
+    double ex = std::asin(t.sx), ey, ez;
+    if (!straightUpOrDown(t)) {
+        ey = std::atan2(t.r02, t.r22);
+        ez = std::atan2(t.r10, t.r11);
     } else {
-        // Looking straight up or down: y and z turn about the same axis; put it all in y.
-        ey = std::atan2(-r20, r00);
+        ey = std::atan2(-t.r20, t.r00);
         ez = 0;
     }
     return {wrapDegrees(ex / kDeg), wrapDegrees(ey / kDeg), wrapDegrees(ez / kDeg)};
 }
 
-float Quat::angleZ() const { return euler().z; }
+float Quat::angleZ() const {
+    // The z of euler(), without working out the other two.
+    if (x == 0 && y == 0 && z == 0 && w != 0) return euler().z;
+    Turn t;
+    if (!turnOf(x, y, z, w, t) || straightUpOrDown(t)) return 0;
+    return wrapDegrees(std::atan2(t.r10, t.r11) / kDeg);
+}
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
     // A critically damped spring, integrated with a rational approximation of exp(-omega dt).

@@ -77,6 +77,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     auto& from = parent_ ? parent_->children_ : w.roots_;
     std::erase(from, this);
     parent_ = parent;
+    transform_.parent_ = parent ? &parent->transform_ : nullptr;
     (parent ? parent->children_ : w.roots_).push_back(this);
     bool was = active_;
     refreshActive();
@@ -132,19 +133,9 @@ void Transform::setLocalScale(Vec3 s) {
     touched();
 }
 
-Vec3 Transform::position() const {
-    const Object* p = object_->parent_;
-    return p ? p->transform_.toWorld(localPosition_) : localPosition_;
-}
-
 void Transform::setPosition(Vec3 p) {
     const Object* parent = object_->parent_;
     setLocalPosition(parent ? parent->transform_.toLocal(p) : p);
-}
-
-Quat Transform::rotation() const {
-    const Object* p = object_->parent_;
-    return p ? p->transform_.rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::setRotation(Quat q) {

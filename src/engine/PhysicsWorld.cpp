@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,7 +181,6 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRec*> massList;
     std::vector<Object*> walk;  // scratch for subtree walks
     unsigned long stepNo = 0;
-    std::unordered_map<const Object*, BodyRec*> bodyOf;
     CollisionMatrix matrix;
     std::vector<Report> begins;  // of the current step
     std::vector<Pair> touching;  // trigger pairs touching now, in the order they began
@@ -216,7 +214,7 @@ struct PhysicsWorld::Impl {
 
     // ---- building ----
 
-    static float angleOf(const Object& o) { return o.transform().euler().z; }
+    static float angleOf(const Object& o) { return o.transform().rotation().angleZ(); }
 
     // Euler angles come out of a quaternion; a yaw written by the game may shift z by a rounding error.
     static bool angleMoved(float a, float b) {
@@ -266,7 +264,7 @@ struct PhysicsWorld::Impl {
         rec->bodyAngle = def.angle;
         rec->version = o.transform().version();
         rec->index = bodies.size();
-        bodyOf[&o] = rec.get();
+        o.ownBody_ = rec.get();
         o.physics_ = rec.get();
         natives.push_back(rec->body);
         wasAwake.push_back(0);
@@ -319,15 +317,21 @@ struct PhysicsWorld::Impl {
 
     // The body a collider on o belongs to: o's own Body, else the nearest ancestor's Body, else a static
     // body of o's own.
+    // The object's Body component, found by role rather than by a type test.
+    static Body* bodyComponentOf(const Object& o) {
+        for (const auto& c : o.components())
+            if (c->isBody()) return static_cast<Body*>(c.get());
+        return nullptr;
+    }
+
     BodyRec& bodyFor(Object& o) {
         for (Object* a = &o; a; a = a->parent()) {
-            if (Body* b = a->get<Body>()) {
+            if (Body* b = bodyComponentOf(*a)) {
                 if (b->native_) return *static_cast<BodyRec*>(b->native_);
                 return makeBody(*a, b);
             }
         }
-        auto it = bodyOf.find(&o);
-        if (it != bodyOf.end()) return *it->second;
+        if (o.ownBody_) return *static_cast<BodyRec*>(o.ownBody_);
         return makeBody(o, nullptr);
     }
 
@@ -397,6 +401,9 @@ struct PhysicsWorld::Impl {
     void wakeOverlapping(b2Fixture& f) {
         b2Body& own = *f.GetBody();
         if (!own.IsEnabled()) return;
+        // An awake body that moves (dynamic or kinematic) keeps its contacts up to date itself, sleeping
+        // partners included, and the first touch wakes them: nothing to do (a fresh shot, say).
+        if (own.IsAwake() && own.GetType() != b2_staticBody) return;
         class Waker final : public b2QueryCallback {
         public:
             explicit Waker(b2Fixture& f) : f_(f) {}
@@ -525,10 +532,10 @@ struct PhysicsWorld::Impl {
         if (objectsAlive && detail::alive(rec.handle)) {
             if (rec.comp) rec.comp->native_ = nullptr;
             if (rec.object->physics_ == &rec) rec.object->physics_ = nullptr;
+            if (rec.object->ownBody_ == &rec) rec.object->ownBody_ = nullptr;
             queue(*rec.object);
         }
         unlist(rec);
-        bodyOf.erase(rec.object);
         std::size_t i = rec.index;
         if (i + 1 != bodies.size()) {
             std::swap(bodies[i], bodies.back());
@@ -683,9 +690,12 @@ struct PhysicsWorld::Impl {
         for (auto [o, h] : building) {
             if (!detail::alive(h) || !o->live_ || !o->shown()) continue;  // a hidden one is queued when shown
             const auto& comps = o->components();
-            if (Body* b = o->get<Body>(); b && !b->native_) makeBody(*o, b);
-            for (std::size_t i = 0; i < comps.size(); ++i)
-                if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && !c->native_) buildCollider(*o, *c);
+            if (Body* b = bodyComponentOf(*o); b && !b->native_) makeBody(*o, b);
+            for (std::size_t i = 0; i < comps.size(); ++i) {
+                if (!comps[i]->isCollider()) continue;
+                auto* c = static_cast<Collider*>(comps[i].get());
+                if (!c->native_) buildCollider(*o, *c);
+            }
         }
     }
 
@@ -865,6 +875,7 @@ void PhysicsWorld::reset() {
         if (!detail::alive(r->handle)) continue;
         if (r->comp) r->comp->native_ = nullptr;
         r->object->physics_ = nullptr;
+        r->object->ownBody_ = nullptr;
         m.queue(*r->object);
     }
     m.dirty.clear();
@@ -875,7 +886,6 @@ void PhysicsWorld::reset() {
     m.b2->SetContactListener(nullptr);
     m.touching.clear();
     m.begins.clear();
-    m.bodyOf.clear();
     m.bodies.clear();
     m.makeWorld();
 }
@@ -905,23 +915,25 @@ void PhysicsWorld::objectHidden(Object& o) { impl_->touchSubtree(o, false); }
 void PhysicsWorld::objectMoved(void* body) { impl_->markDirty(*static_cast<Impl::BodyRec*>(body)); }
 
 void PhysicsWorld::componentSwitched(Component& c) {
-    if (auto* b = dynamic_cast<Body*>(&c)) {
-        if (b->native_) impl_->markDirty(*static_cast<Impl::BodyRec*>(b->native_));
-    } else if (auto* k = dynamic_cast<Collider*>(&c); k && k->native_) {
-        impl_->markDirty(*static_cast<Impl::FixtureRec*>(k->native_)->body);
+    if (c.isBody()) {
+        auto& b = static_cast<Body&>(c);
+        if (b.native_) impl_->markDirty(*static_cast<Impl::BodyRec*>(b.native_));
+    } else if (c.isCollider()) {
+        auto& k = static_cast<Collider&>(c);
+        if (k.native_) impl_->markDirty(*static_cast<Impl::FixtureRec*>(k.native_)->body);
     }
 }
 
 void PhysicsWorld::objectRemoved(Object& o) {
     Impl& m = *impl_;
     for (auto& comp : o.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c || !c->native_) continue;
+        if (!comp->isCollider()) continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (!c->native_) continue;
         auto* f = static_cast<Impl::FixtureRec*>(c->native_);
         if (f->body->object != &o) m.dropFixtureRec(*f, true);
     }
-    auto it = m.bodyOf.find(&o);
-    if (it != m.bodyOf.end()) m.dropBody(*it->second, true);
+    if (o.ownBody_) m.dropBody(*static_cast<Impl::BodyRec*>(o.ownBody_), true);
 }
 
 Vec2 PhysicsWorld::velocityOf(const Body& b) const {

@@ -767,6 +767,7 @@ std::vector<Object*> SceneLoader::Impl::make(const ParsedScene& s, Object* paren
         tr.setLocalPosition(n.position);
         tr.setLocalEuler(n.euler);
         tr.setLocalScale(n.scale);
+        o.components_.reserve(n.components.size());
         for (const ParsedComponent& pc : n.components) o.addComponent(pc.info->make());
         objects.push_back(&o);
     }

@@ -55,14 +55,18 @@ bool Scheduler::isInvoking(const Component& owner, std::string_view name) const 
                        [&](const Call& c) { return !c.dead && c.owner == &owner && c.name == name; });
 }
 
-void Scheduler::cancelObject(const Object& o) {
+void Scheduler::cancelObjects(const std::vector<Object*>& objects) {
+    if (objects.empty() || (seqs_.empty() && calls_.empty())) return;
+    std::vector<const Object*> going(objects.begin(), objects.end());
+    std::sort(going.begin(), going.end());
+    auto isGoing = [&](const Object* o) { return std::binary_search(going.begin(), going.end(), o); };
     for (auto& s : seqs_)
-        if (!s.dead && s.owner == &o) {
+        if (!s.dead && isGoing(s.owner)) {
             s.dead = true;
             s.h.destroy();
         }
     for (auto& c : calls_)
-        if (c.object == &o) c.dead = true;
+        if (isGoing(c.object)) c.dead = true;
     if (!running_) compact();
 }
 

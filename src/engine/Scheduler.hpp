@@ -32,8 +32,8 @@ public:
     void cancel(const Component& owner, std::string_view name);
     /// Whether owner has a call of that name waiting.
     bool isInvoking(const Component& owner, std::string_view name) const;
-    /// End every sequence and call of an object (it is being removed).
-    void cancelObject(const Object& o);
+    /// End every sequence and call of these objects (removed together): one pass, however many.
+    void cancelObjects(const std::vector<Object*>& objects);
     /// End everything.
     void clear();
 

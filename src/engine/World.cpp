@@ -3,7 +3,6 @@
 #include "engine/World.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/AudioOut.hpp"
 #include "engine/CollisionMatrix.hpp"
@@ -174,9 +173,10 @@ void World::clearScene(bool hooks) {
 Object& World::makeObject(std::string name, Object* parent) {
     auto owned = std::make_unique<Object>(*this, std::move(name));
     Object& o = *owned;
-    impl_->owned.emplace(&o, std::move(owned));
+    impl_->own(std::move(owned));
     o.live_ = true;
     o.parent_ = parent;
+    o.transform_.parent_ = parent ? &parent->transform_ : nullptr;
     o.active_ = parent ? parent->active_ : true;
     (parent ? parent->children_ : roots_).push_back(&o);
     if (parent && parent->removing_) o.removing_ = true;  // goes with the parent it was put under
@@ -229,8 +229,9 @@ void World::componentAdded(Object& o, Component& c) {
     for (int k = 0; k < Impl::kLists; ++k)
         if (c.hooks_ & Impl::kListHook[k]) impl_->lists[k].add(c, k);
     if (c.hooks_) impl_->unstarted.push_back(&c);
-    if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(cam);
-    if (dynamic_cast<Body*>(&c) || dynamic_cast<Collider*>(&c)) {
+    const std::uint8_t roles = c.roles();
+    if (roles & detail::kRoleCamera) impl_->cameras.push_back(static_cast<Camera*>(&c));
+    if (roles & (detail::kRoleBody | detail::kRoleCollider)) {
         c.physical_ = true;
         ++o.physicsParts_;
         physics_->componentAdded(o);
@@ -259,7 +260,8 @@ void World::runCreation(const std::vector<Object*>& objects) {
     std::vector<Object*> ready;
     ready.reserve(objects.size());
     for (Object* o : objects) {
-        if (!impl_->owned.count(o) || !o->live_ || !o->shown()) continue;
+        // The lists handed here hold no freed object (removal takes the dead out of pendingCreation).
+        if (!impl_->owns(*o) || !o->live_ || !o->shown()) continue;
         o->created_ = true;
         if (o->visited_) continue;  // an object may be listed twice (made, then shown)
         o->visited_ = true;
@@ -304,9 +306,9 @@ void World::flushRemovals(bool hooks) {
         for (Object* o : seen) o->visited_ = false;
         for (Object* o : all) {
             physics_->objectRemoved(*o);
-            scheduler_->cancelObject(*o);
             o->live_ = false;
         }
+        scheduler_->cancelObjects(all);
         // Out of their parents' lists. Looked for from the back, where the recently spawned (the
         // short-lived) are; many roots at once (a scene going) are taken out in one pass.
         std::size_t rootsGoing = 0;
@@ -323,7 +325,7 @@ void World::flushRemovals(bool hooks) {
                 if (!o->parent_) eraseFromBack(roots_, o);
         }
         impl_->forget(all);
-        for (Object* o : all) impl_->owned.erase(o);
+        for (Object* o : all) impl_->disown(*o);
     }
 }
 

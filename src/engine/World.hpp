@@ -147,9 +147,18 @@ public:
     /// Add time to a phase (the physics bridge times its own parts).
     void addPhaseTime(Phase p, double seconds) { phaseTimes_[static_cast<std::size_t>(p)] += seconds; }
 
-    /// End the current phase of the frame: the time since the last lap goes to p. One clock reading a
-    /// phase, so the timers stay cheap enough to leave on.
+    /// Time the phases from now on (or stop). Off unless asked for (--profile, the benchmarks): each
+    /// timed phase reads the clock once, which a small frame would feel.
+    void setPhaseTiming(bool on) {
+        timing_ = on;
+        lap_ = std::chrono::steady_clock::now();
+    }
+    /// Whether the phases are being timed.
+    bool phaseTiming() const { return timing_; }
+
+    /// End the current phase of the frame: the time since the last lap goes to p.
     void lap(Phase p) {
+        if (!timing_) return;
         auto now = std::chrono::steady_clock::now();
         addPhaseTime(p, std::chrono::duration<double>(now - lap_).count());
         lap_ = now;
@@ -159,8 +168,11 @@ public:
     /// another phase).
     class PhaseTimer {
     public:
-        PhaseTimer(World& w, Phase p) : w_(w), p_(p), start_(std::chrono::steady_clock::now()) {}
+        PhaseTimer(World& w, Phase p) : w_(w), p_(p), on_(w.timing_) {
+            if (on_) start_ = std::chrono::steady_clock::now();
+        }
         ~PhaseTimer() {
+            if (!on_ || !w_.timing_) return;
             auto now = std::chrono::steady_clock::now();
             w_.addPhaseTime(p_, std::chrono::duration<double>(now - start_).count());
             w_.lap_ += now - start_;  // the phase it ran inside does not count it
@@ -171,7 +183,8 @@ public:
     private:
         World& w_;
         Phase p_;
-        std::chrono::steady_clock::time_point start_;
+        bool on_;
+        std::chrono::steady_clock::time_point start_{};
     };
 
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
@@ -241,6 +254,7 @@ private:
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};
     std::chrono::steady_clock::time_point lap_{};
+    bool timing_ = false;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };

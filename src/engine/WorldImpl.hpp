@@ -2,7 +2,6 @@
 // The World's private bookkeeping, shared by World.cpp and FrameLoop.cpp only.
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/World.hpp"
@@ -48,7 +47,22 @@ struct World::Impl {
     enum List { kUpdate, kLateUpdate, kPhysicsStep, kLists };
     static constexpr std::uint8_t kListHook[kLists] = {detail::kHookUpdate, detail::kHookLateUpdate, detail::kHookPhysicsStep};
 
-    std::unordered_map<const Object*, std::unique_ptr<Object>> owned;  // ownership only; order comes from the lists
+    // Ownership only (order comes from the lists); each object knows its place, so adding and removing
+    // one costs no hashing and no node.
+    std::vector<std::unique_ptr<Object>> owned;
+    void own(std::unique_ptr<Object> o) {
+        o->ownerSlot_ = static_cast<std::uint32_t>(owned.size());
+        owned.push_back(std::move(o));
+    }
+    bool owns(const Object& o) const { return o.ownerSlot_ < owned.size() && owned[o.ownerSlot_].get() == &o; }
+    void disown(Object& o) {  // deletes it
+        const std::uint32_t slot = o.ownerSlot_;
+        if (slot + 1 != owned.size()) {
+            std::swap(owned[slot], owned.back());
+            owned[slot]->ownerSlot_ = slot;
+        }
+        owned.pop_back();
+    }
     HookList lists[kLists];
     std::vector<Component*> unstarted;     // components with first-frame or per-frame hooks not started yet
     std::vector<Camera*> cameras;          // in the order added, for mainCamera()
@@ -91,7 +105,7 @@ struct World::Impl {
                 for (int k = 0; k < kLists; ++k)
                     if (c->hooks_ & kListHook[k]) lists[k].drop(*c, k);
                 unstartedToo = unstartedToo || (!c->started_ && c->hooks_);
-                camerasToo = camerasToo || dynamic_cast<const Camera*>(c.get());
+                camerasToo = camerasToo || (c->roles() & detail::kRoleCamera);
             }
         auto dead = [](const Component* c) { return !c->object_->live_; };
         if (unstartedToo) std::erase_if(unstarted, dead);

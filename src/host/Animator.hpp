@@ -1,8 +1,9 @@
 #pragma once
 // An object's animation player: named boolean flags and numbers that art and tests read.
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
@@ -17,39 +18,51 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Animator>& f);
 
+    /// Named values of one type, in the order first set.
+    template <class V>
+    using Entries = std::vector<std::pair<std::string, V>>;
+
     /// Set a flag.
-    void setBool(std::string_view name, bool v) {
-        // Found without making a string: many components set their flags every frame.
-        if (auto it = flags_.find(name); it != flags_.end())
-            it->second = v;
-        else
-            flags_.emplace(std::string(name), v);
-    }
+    void setBool(std::string_view name, bool v) { put(flags_, name, v); }
     /// A flag, false when never set.
     bool getBool(std::string_view name) const {
-        auto it = flags_.find(name);
-        return it != flags_.end() && it->second;
+        const bool* v = find(flags_, name);
+        return v && *v;
     }
     /// Set a number.
-    void setFloat(std::string_view name, float v) {
-        if (auto it = numbers_.find(name); it != numbers_.end())
-            it->second = v;
-        else
-            numbers_.emplace(std::string(name), v);
-    }
+    void setFloat(std::string_view name, float v) { put(numbers_, name, v); }
     /// A number, 0 when never set.
     float getFloat(std::string_view name) const {
-        auto it = numbers_.find(name);
-        return it == numbers_.end() ? 0.f : it->second;
+        const float* v = find(numbers_, name);
+        return v ? *v : 0.f;
     }
     /// Every flag.
-    const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
+    const Entries<bool>& flags() const { return flags_; }
     /// Every number.
-    const std::map<std::string, float, std::less<>>& numbers() const { return numbers_; }
+    const Entries<float>& numbers() const { return numbers_; }
 
 private:
-    std::map<std::string, bool, std::less<>> flags_;
-    std::map<std::string, float, std::less<>> numbers_;
+    // An animator holds a handful of names, set every frame by their owners: a short list in one block,
+    // searched in place, costs less than a tree and makes no string.
+    template <class V>
+    static const V* find(const Entries<V>& list, std::string_view name) {
+        for (const auto& [key, value] : list)
+            if (key == name) return &value;
+        return nullptr;
+    }
+    template <class V>
+    static void put(Entries<V>& list, std::string_view name, V v) {
+        for (auto& [key, value] : list) {
+            if (key == name) {
+                value = v;
+                return;
+            }
+        }
+        list.emplace_back(std::string(name), v);
+    }
+
+    Entries<bool> flags_;
+    Entries<float> numbers_;
 };
 
 }  // namespace sidearm

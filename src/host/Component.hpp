@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "host/Object.hpp"
 #include "host/Sequence.hpp"
@@ -12,10 +13,16 @@
 namespace sidearm {
 
 class Host;
+class Body;
+class Collider;
+class Camera;
 
 namespace detail {
 /// The per-frame hooks a kind may override; the World lists a component only for the ones it has.
 enum HookBits : std::uint8_t { kHookStart = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookPhysicsStep = 8, kAllHooks = 15 };
+/// What the engine treats specially. Known at compile time wherever the kind is, so adding, finding and
+/// removing components needs no run-time type tests.
+enum RoleBits : std::uint8_t { kRoleBody = 1, kRoleCollider = 2, kRoleCamera = 4, kRolesUnknown = 128 };
 }  // namespace detail
 
 /// A behaviour on an object. Override the hooks you need; the engine calls them in the frame order.
@@ -93,6 +100,20 @@ public:
         return h;
     }
 
+    /// The engine's roles of kind T (body, collider, camera).
+    template <class T>
+    static constexpr std::uint8_t rolesOf() {
+        std::uint8_t r = 0;
+        if constexpr (std::is_base_of_v<Body, T>) r |= detail::kRoleBody;
+        if constexpr (std::is_base_of_v<Collider, T>) r |= detail::kRoleCollider;
+        if constexpr (std::is_base_of_v<Camera, T>) r |= detail::kRoleCamera;
+        return r;
+    }
+    /// Whether this is a collider (of any shape).
+    bool isCollider() const { return roles() & detail::kRoleCollider; }
+    /// Whether this is a Body.
+    bool isBody() const { return roles() & detail::kRoleBody; }
+
 private:
     friend class Object;
     friend class World;
@@ -102,10 +123,32 @@ private:
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
-    bool created_ = false;                    // onCreate has run
-    bool physical_ = false;                   // a body or collider
-    std::uint8_t hooks_ = detail::kAllHooks;  // of an unknown kind: all, to be safe
-    std::uint32_t slots_[3] = {};             // places in the World's update, late-update and physics-step lists
+    bool created_ = false;                                // onCreate has run
+    bool physical_ = false;                               // a body or collider
+    std::uint8_t hooks_ = detail::kAllHooks;              // of an unknown kind: all, to be safe
+    mutable std::uint8_t roles_ = detail::kRolesUnknown;  // found by type tests once when not given
+    std::uint8_t roles() const {
+        if (roles_ & detail::kRolesUnknown) roles_ = findRoles();
+        return roles_;
+    }
+    std::uint8_t findRoles() const;
+    std::uint32_t slots_[3] = {};  // places in the World's update, late-update and physics-step lists
 };
+
+// Defined here, where Component is complete, whichever of the two headers came first.
+template <class T>
+T* Object::get() const {
+    constexpr std::uint8_t roles = Component::rolesOf<T>();
+    for (auto& c : components_) {
+        if constexpr (roles != 0) {
+            // Bodies, colliders and cameras are found by their role, without a type test where it decides.
+            if (!(c->roles() & roles)) continue;
+            if constexpr (std::is_same_v<T, Body> || std::is_same_v<T, Collider> || std::is_same_v<T, Camera>)
+                return static_cast<T*>(c.get());
+        }
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
 
 }  // namespace sidearm

@@ -67,6 +67,9 @@ struct Quat {
     float angleZ() const;
     /// Exact equality.
     friend bool operator==(Quat, Quat) = default;
+
+private:
+    static Vec3 eulerOf(double qx, double qy, double qz, double qw);
 };
 
 /// One step of a critically damped spring toward target; velocity is the spring's state.

@@ -65,11 +65,7 @@ public:
 
     /// The first component of kind T, or null.
     template <class T>
-    T* get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* get() const;
     /// Add a component of kind T; its creation hook runs at once if the object is live and shown.
     template <class T>
     T& add();
@@ -89,6 +85,7 @@ private:
     friend class Transform;
     friend class World;
     friend class PhysicsWorld;
+    friend class SceneLoader;
     // The fields the frame's loops read come first, to share cache lines.
     Transform transform_;
     Object* parent_ = nullptr;
@@ -100,7 +97,9 @@ private:
     bool visited_ = false;            // the World's mark while it goes through a list of objects
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
     int layer_ = 0;
-    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
+    void* physics_ = nullptr;        // the physics bridge's body this object's colliders ride on, to mark it moved
+    void* ownBody_ = nullptr;        // the physics bridge's body made for this object itself, if any
+    std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
     Host* host_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Object*> children_;
@@ -121,6 +120,7 @@ template <class T>
 T& Object::add() {
     auto c = std::make_unique<T>();
     c->hooks_ = T::template hooksOf<T>();
+    c->roles_ = T::template rolesOf<T>();
     return static_cast<T&>(addComponent(std::move(c)));
 }
 

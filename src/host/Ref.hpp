@@ -19,8 +19,19 @@ struct Handle {
 };
 
 namespace detail {
+/// The generation of every slot of the engine's handle table, kept by the table itself. Read inline by
+/// alive, which game code calls many times a frame.
+struct HandleGenerations {
+    const std::uint32_t* gen = nullptr;  ///< one per slot
+    std::uint32_t size = 0;              ///< the number of slots
+};
+/// The process's handle generations.
+extern HandleGenerations handleGenerations;
 /// True while the object that got this handle has not been removed.
-bool alive(Handle h);
+inline bool alive(Handle h) {
+    const HandleGenerations& g = handleGenerations;
+    return h.slot != 0 && h.slot < g.size && g.gen[h.slot] == h.gen;
+}
 /// The handle of an object.
 Handle handleOf(const Object* o);
 /// The handle of a component: that of its object.

@@ -27,11 +27,11 @@ public:
     void setLocalScale(Vec3 s);
 
     /// Position in the world.
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
     /// Move to a world position.
     void setPosition(Vec3 p);
     /// Rotation in the world.
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     /// Set the world rotation.
     void setRotation(Quat q);
     /// World rotation as Euler degrees.
@@ -50,10 +50,12 @@ public:
 
 private:
     friend class Object;
+    friend class World;
     explicit Transform(Object& o) : object_(&o) {}
     void touched();
 
     Object* object_;
+    const Transform* parent_ = nullptr;  // the parent object's, kept by Object: most reads are of roots, inline
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -149,6 +149,27 @@ TEST(Sequence, RemovalAtTheEndOfTheFrameEndsTheObjectsSequencesAndCalls) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(Sequence, ManyRemovedTogetherEndOnlyTheirOwn) {
+    // Every other object goes in one frame: theirs end, the others' run on.
+    Fixture f;
+    std::vector<Waiter*> all;
+    int calls = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto& w = f.t.object("W" + std::to_string(i)).add<Waiter>();
+        w.startSequence(w.frames(3));
+        w.invoke("c", 0.05f, [&] { ++calls; });
+        all.push_back(&w);
+    }
+    f.t.step(1, 0.02f);
+    for (int i = 0; i < 40; i += 2) f.t->remove(all[static_cast<std::size_t>(i)]->object());
+    f.t.step(1, 0.02f);
+    EXPECT_EQ(f.t->scheduler().sequences(), 20u);
+    EXPECT_EQ(f.t->scheduler().calls(), 20u);
+    f.t.step(3, 0.02f);
+    EXPECT_EQ(calls, 20);
+    EXPECT_EQ(all[1]->marks.size(), 3u);
+}
+
 // A sequence that removes its own object and goes on to a later step.
 class SelfRemover final : public Component {
 public:

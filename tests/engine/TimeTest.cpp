@@ -1,6 +1,7 @@
 // Frame time, the physics rate, the time scale, and calls handed over from other threads.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST(Time, GameAndLevelClocksAdvanceByTheScaledFrameTime) {
     t.step(2, 0.1f);
     EXPECT_NEAR(t->levelTime(), 0.1, 1e-5);
     EXPECT_EQ(t->frameCount(), 22);
+}
+
+TEST(Time, PhasesAreTimedOnlyWhenAskedAndTheProfileNamesEach) {
+    TestWorld t;
+    std::vector<std::string> j;
+    probe(t.object("O"), j, "p");
+    t.start();
+    auto total = [&] {
+        double sum = 0;
+        for (double s : t->phaseTimes()) sum += s;
+        return sum;
+    };
+    t.step(5);
+    EXPECT_FALSE(t->phaseTiming());
+    EXPECT_EQ(total(), 0) << "untimed unless asked";
+    t->setPhaseTiming(true);
+    t.step(5);
+    EXPECT_GT(t->phaseTimes()[static_cast<std::size_t>(World::Phase::PhysicsStep)], 0);
+    EXPECT_GT(t->phaseTimes()[static_cast<std::size_t>(World::Phase::Update)], 0);
+    const std::string report = t->profileReport();
+    EXPECT_NE(report.find("profile: 10 frames"), std::string::npos) << report;
+    for (std::size_t i = 0; i < t->phaseTimes().size(); ++i)
+        EXPECT_NE(report.find(World::phaseName(static_cast<World::Phase>(i))), std::string::npos) << i;
+    t->setPhaseTiming(false);
+    const double before = total();
+    t.step(5);
+    EXPECT_EQ(total(), before);
 }
 
 TEST(Time, CallPostedFromAnotherThreadRunsOnTheGameThreadAtStepTwo) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "host/Camera.hpp"
 #include "physics/PhysicsScene.hpp"
 
 namespace sidearm::testing {
@@ -67,6 +69,26 @@ TEST(Bookkeeping, ABodyAddedAndRemovedInOneFrameLeavesNothingAndTheNextIsBuilt) 
         s.w.remove(next);
         s.run(1);
     }
+}
+
+TEST(Bookkeeping, ComponentsHandedOverReadyMadeAreKnownForWhatTheyAre) {
+    // Made outside Object::add and the registry, a body, a collider and a camera are still found as such.
+    PhysicsScene s;
+    Object& o = s.w.createObject("Made");
+    o.transform().setPosition({3, 0, 0});
+    auto& body = static_cast<Body&>(o.addComponent(std::make_unique<Body>()));
+    body.type = BodyType::Static;
+    o.addComponent(std::make_unique<BoxCollider>());
+    auto& camera = static_cast<Camera&>(o.addComponent(std::make_unique<Camera>()));
+    s.run(1);
+    EXPECT_TRUE(found(s, 3, 0));
+    EXPECT_EQ(o.get<Body>(), &body);
+    EXPECT_NE(o.get<Collider>(), nullptr);
+    EXPECT_EQ(s.w.mainCamera(), &camera);
+    s.w.remove(o);
+    s.run(1);
+    EXPECT_FALSE(found(s, 3, 0));
+    EXPECT_EQ(s.w.mainCamera(), nullptr);
 }
 
 TEST(Bookkeeping, HiddenAndShownInOneFrameKeepsContactsHiddenThenShownBeginsAnew) {

@@ -56,6 +56,21 @@ TEST(RestingContacts, ATriggerAppearingAroundASleepingBodyReportsIt) {
     PhysicsScene::box(s.object("Area", 0, 1, "static"), 3, 3, true);
     s.run(1);
     EXPECT_THAT(crateRec.enters, ElementsAre("Area"));
+
+    // A moving body made there (a shot, a kinematic blade) is awake itself and so meets the sleeper.
+    for (const char* type : {"dynamic", "kinematic"}) {
+        PhysicsScene m;
+        PhysicsScene::box(m.object("Ground", 0, 0, "static"), 20, 1);
+        Object& sleeper = m.object("Crate", 0, 1.2f);
+        PhysicsScene::box(sleeper, 1, 1);
+        auto& rec = PhysicsScene::recorder(sleeper);
+        m.run(kSettle);
+        Object& shot = m.object("Shot", 0, 1.2f, type);
+        shot.get<Body>()->gravityScale = 0;
+        PhysicsScene::circle(shot, 0.2f, true);
+        m.run(1);
+        EXPECT_THAT(rec.enters, ElementsAre("Shot")) << type;
+    }
 }
 
 TEST(RestingContacts, TheSoldierStandingStillAtTheLaserLosesHealthWhenItSwitchesOn) {
