@@ -93,6 +93,8 @@ void BM_LoadSceneOf(benchmark::State& state) {
     sidearm::World world{sidearm::test::gameConfig()};
     sidearm::probes::registerProbes(world.registry());
     const std::string path = writeScene(objects / 10);
+    // Every timed load replaces a scene of its own size, the first one too.
+    if (!world.loadSceneFile(path)) state.SkipWithError("the scene did not load");
     for (auto _ : state) {
         bool ok = world.loadSceneFile(path);
         benchmark::DoNotOptimize(ok);

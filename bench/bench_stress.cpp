@@ -1,7 +1,9 @@
 // A stress run: a runner crosses 800 units of seamed ground past N enemies that close in and shoot, for
 // 3,600 frames (60 simulated seconds). Written twice in one program, on the engine as a game would be
 // (components, a bullet template, spawn, timed removal, contact hooks, the collision matrix) and on bare
-// Box2D, and run one after the other in each iteration, so the ratio comes from one run.
+// Box2D, side by side in each iteration and taking turns 300 frames at a time, so the ratio comes from
+// one run and a burst of other work on the machine falls on both alike. The peak heap of each form is
+// measured in a run of its own.
 //
 //   build/<dir>/bench/bench_stress [--benchmark_filter=/1000]
 //
@@ -39,6 +41,7 @@ namespace {
 using namespace sidearm;
 
 constexpr int kFrames = 3600;
+constexpr int kSlice = 300;  // frames a form runs before the other takes its turn
 constexpr float kFrame = 1.0f / 60;
 constexpr float kStep = 0.02f;
 constexpr double kStepSlack = 1e-6;  // as the World counts a whole step
@@ -131,40 +134,30 @@ public:
     Counts* counts = nullptr;
 };
 
-struct EngineRun {
-    Counts counts;
-    double seconds = 0;
-    std::size_t peak = 0;
-    World::PhaseTimes phases{};
-};
-
-EngineRun runEngine(int n, bool timed) {
-    EngineRun out;
-    std::size_t before = heapInUse();
-    {
-        WorldConfig config;
-        config.contentDir = contentDir();
-        World w(sidearm::test::gameConfig(config));
-        w.startEmptyScene("Stress");
-        Physics& ph = w.physics();
-        Object& ground = w.createObject("Ground");
+// The engine form, built and then run a number of frames at a time.
+class EngineForm {
+public:
+    EngineForm(int n, bool timed) : w_(config()) {
+        w_.startEmptyScene("Stress");
+        Physics& ph = w_.physics();
+        Object& ground = w_.createObject("Ground");
         ground.setLayer(ph.layerNamed("Ground"));
         ground.add<Body>().type = BodyType::Static;
         for (int i = 0; i < kGroundPieces; ++i) {
-            Object& piece = w.createObject("Piece", &ground);
+            Object& piece = w_.createObject("Piece", &ground);
             piece.setLayer(ph.layerNamed("Ground"));
             piece.transform().setLocalPosition({2.0f + 4.0f * static_cast<float>(i), 0, 0});
             piece.add<BoxCollider>().size = {4, 1};
         }
-        Object& player = w.createObject("Player");
+        Object& player = w_.createObject("Player");
         player.setTag("Player");
         player.setLayer(ph.layerNamed("Player"));
         player.transform().setPosition({5, kStandY, 0});
         player.add<Body>();
         player.add<PolygonCollider>().setChamferedBox({1, 2}, kChamfer);
-        player.add<Runner>().counts = &out.counts;
+        player.add<Runner>().counts = &counts;
         for (int i = 0; i < n; ++i) {
-            Object& e = w.createObject("Enemy");
+            Object& e = w_.createObject("Enemy");
             e.setTag("Enemy");
             e.setLayer(ph.layerNamed("Enemy"));
             e.transform().setPosition({enemyX(i, n), kStandY, 0});
@@ -172,30 +165,32 @@ EngineRun runEngine(int n, bool timed) {
             e.add<BoxCollider>().size = {1, 2};
             auto& c = e.add<Chaser>();
             c.target = &player;
-            c.counts = &out.counts;
+            c.counts = &counts;
         }
-        w.runPendingCreation();
-        w.setPhaseTiming(timed);
-        w.resetPhaseTimes();
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) {
-            w.frame(kFrame);
-            if (f % 60 == 0) out.peak = std::max(out.peak, heapInUse());
-        }
-        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        out.phases = w.phaseTimes();
+        w_.runPendingCreation();
+        w_.setPhaseTiming(timed);
+        w_.resetPhaseTimes();
     }
-    out.peak = out.peak > before ? out.peak - before : 0;
-    return out;
-}
+    void frames(int k, std::size_t& peak) {
+        for (int i = 0; i < k; ++i, ++frame_) {
+            w_.frame(kFrame);
+            if (frame_ % 60 == 0) peak = std::max(peak, heapInUse());
+        }
+    }
+    const World::PhaseTimes& phases() const { return w_.phaseTimes(); }
+    Counts counts;
+
+private:
+    static WorldConfig config() {
+        WorldConfig c;
+        c.contentDir = contentDir();
+        return sidearm::test::gameConfig(c);
+    }
+    World w_;
+    int frame_ = 0;
+};
 
 // ---- The bare Box2D form ----
-
-struct BareRun {
-    Counts counts;
-    double seconds = 0;
-    std::size_t peak = 0;
-};
 
 enum Layer : std::uint16_t { kDefault = 1, kGround = 2, kPlayer = 4, kEnemy = 8, kBullet = 16 };
 
@@ -227,16 +222,14 @@ b2Filter filterOf(std::uint16_t category, std::uint16_t mask) {
     return f;
 }
 
-BareRun runBare(int n) {
-    BareRun out;
-    std::size_t before = heapInUse();
-    {
-        b2World world(b2Vec2(0, -9.81f));
-        BareListener listener(out.counts);
-        world.SetContactListener(&listener);
+// The bare form, built and then run a number of frames at a time.
+class BareForm {
+public:
+    explicit BareForm(int n) : world_(b2Vec2(0, -9.81f)), listener_(counts) {
+        world_.SetContactListener(&listener_);
         const std::uint16_t all = 0xFFFF;
         b2BodyDef gd;
-        b2Body* ground = world.CreateBody(&gd);
+        b2Body* ground = world_.CreateBody(&gd);
         for (int i = 0; i < kGroundPieces; ++i) {
             b2PolygonShape box;
             box.SetAsBox(2, 0.5f, b2Vec2(2.0f + 4.0f * static_cast<float>(i), 0), 0);
@@ -250,7 +243,7 @@ BareRun runBare(int n) {
         pd.type = b2_dynamicBody;
         pd.fixedRotation = true;
         pd.position.Set(5, kStandY);
-        b2Body* player = world.CreateBody(&pd);
+        player_ = world_.CreateBody(&pd);
         {
             b2Vec2 v[6] = {{-0.5f + kChamfer, -1}, {0.5f - kChamfer, -1}, {0.5f, -1 + kChamfer}, {0.5f, 1}, {-0.5f, 1},
                            {-0.5f, -1 + kChamfer}};
@@ -261,20 +254,15 @@ BareRun runBare(int n) {
             fd.density = 1;
             fd.friction = 0.4f;
             fd.filter = filterOf(kPlayer, all);
-            player->CreateFixture(&fd);
+            player_->CreateFixture(&fd);
         }
-        struct Enemy {
-            b2Body* body;
-            float clock;
-        };
-        std::vector<Enemy> enemies;
-        enemies.reserve(static_cast<std::size_t>(n));
+        enemies_.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             b2BodyDef ed;
             ed.type = b2_dynamicBody;
             ed.fixedRotation = true;
             ed.position.Set(enemyX(i, n), kStandY);
-            b2Body* b = world.CreateBody(&ed);
+            b2Body* b = world_.CreateBody(&ed);
             b2PolygonShape box;
             box.SetAsBox(0.5f, 1);
             b2FixtureDef fd;
@@ -283,70 +271,98 @@ BareRun runBare(int n) {
             fd.friction = 0.4f;
             fd.filter = filterOf(kEnemy, kGround);
             b->CreateFixture(&fd);
-            enemies.push_back({b, 0});
+            enemies_.push_back({b, 0});
         }
-        struct Shot {
-            b2Body* body;
-            double due;
-        };
-        std::vector<Shot> shots;
-        double clock = 0, time = 0;
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) {
-            time += kFrame;
-            clock += kFrame;
-            while (clock + kStepSlack >= kStep) {
-                clock -= kStep;
-                world.Step(kStep, 8, 3);
-                out.counts.persisting += listener.touching;
-            }
-            player->SetLinearVelocity(b2Vec2(kRunSpeed, player->GetLinearVelocity().y));
-            b2Vec2 t = player->GetPosition();
-            for (Enemy& e : enemies) {
-                b2Vec2 p = e.body->GetPosition();
-                float dx = t.x - p.x, dy = t.y - p.y;
-                float d = std::sqrt(dx * dx + dy * dy);
-                if (d < kChaseFar && d > kChaseNear) {
-                    p.x += (dx > 0 ? kChaseSpeed : -kChaseSpeed) * kFrame;
-                    e.body->SetTransform(p, 0);
-                    e.body->SetAwake(true);
-                }
-                if (d < kFireRange) {
-                    e.clock += kFrame;
-                    if (e.clock >= kFireEvery) {
-                        e.clock -= kFireEvery;
-                        b2BodyDef bd;
-                        bd.type = b2_dynamicBody;
-                        bd.gravityScale = 0;
-                        bd.fixedRotation = true;
-                        bd.position = p;
-                        bd.linearVelocity.Set(dx / d * kBulletSpeed, dy / d * kBulletSpeed);
-                        b2Body* b = world.CreateBody(&bd);
-                        b2CircleShape circle;
-                        circle.m_radius = kBulletRadius;
-                        b2FixtureDef fd;
-                        fd.shape = &circle;
-                        fd.density = 1;
-                        fd.isSensor = true;
-                        fd.filter = filterOf(kBullet, kPlayer);
-                        b->CreateFixture(&fd);
-                        shots.push_back({b, time + kBulletLife});
-                        ++out.counts.fired;
-                    }
-                }
-            }
-            std::erase_if(shots, [&](const Shot& s) {
-                if (s.due > time + 1e-4) return false;
-                world.DestroyBody(s.body);
-                return true;
-            });
-            if (f % 60 == 0) out.peak = std::max(out.peak, heapInUse());
-        }
-        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        world.SetContactListener(nullptr);
     }
-    out.peak = out.peak > before ? out.peak - before : 0;
-    return out;
+    ~BareForm() { world_.SetContactListener(nullptr); }
+    void frames(int k, std::size_t& peak) {
+        for (int i = 0; i < k; ++i, ++frame_) {
+            frame();
+            if (frame_ % 60 == 0) peak = std::max(peak, heapInUse());
+        }
+    }
+    Counts counts;
+
+private:
+    struct Enemy {
+        b2Body* body;
+        float clock;
+    };
+    struct Shot {
+        b2Body* body;
+        double due;
+    };
+    void frame() {
+        time_ += kFrame;
+        clock_ += kFrame;
+        while (clock_ + kStepSlack >= kStep) {
+            clock_ -= kStep;
+            world_.Step(kStep, 8, 3);
+            counts.persisting += listener_.touching;
+        }
+        player_->SetLinearVelocity(b2Vec2(kRunSpeed, player_->GetLinearVelocity().y));
+        b2Vec2 t = player_->GetPosition();
+        for (Enemy& e : enemies_) {
+            b2Vec2 p = e.body->GetPosition();
+            float dx = t.x - p.x, dy = t.y - p.y;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d < kChaseFar && d > kChaseNear) {
+                p.x += (dx > 0 ? kChaseSpeed : -kChaseSpeed) * kFrame;
+                e.body->SetTransform(p, 0);
+                e.body->SetAwake(true);
+            }
+            if (d < kFireRange) {
+                e.clock += kFrame;
+                if (e.clock >= kFireEvery) {
+                    e.clock -= kFireEvery;
+                    fire(p, dx, dy, d);
+                }
+            }
+        }
+        std::erase_if(shots_, [&](const Shot& s) {
+            if (s.due > time_ + 1e-4) return false;
+            world_.DestroyBody(s.body);
+            return true;
+        });
+    }
+    void fire(b2Vec2 p, float dx, float dy, float d) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.gravityScale = 0;
+        bd.fixedRotation = true;
+        bd.position = p;
+        bd.linearVelocity.Set(dx / d * kBulletSpeed, dy / d * kBulletSpeed);
+        b2Body* b = world_.CreateBody(&bd);
+        b2CircleShape circle;
+        circle.m_radius = kBulletRadius;
+        b2FixtureDef fd;
+        fd.shape = &circle;
+        fd.density = 1;
+        fd.isSensor = true;
+        fd.filter = filterOf(kBullet, kPlayer);
+        b->CreateFixture(&fd);
+        shots_.push_back({b, time_ + kBulletLife});
+        ++counts.fired;
+    }
+    b2World world_;
+    BareListener listener_;
+    b2Body* player_ = nullptr;
+    std::vector<Enemy> enemies_;
+    std::vector<Shot> shots_;
+    double clock_ = 0, time_ = 0;
+    int frame_ = 0;
+};
+
+// Each form alone, untimed: the peak of its heap above what was in use before it.
+template <class Form, class... Args>
+std::size_t peakOf(Args... args) {
+    const std::size_t before = heapInUse();
+    std::size_t peak = 0;
+    {
+        Form form(args...);
+        form.frames(kFrames, peak);
+    }
+    return peak > before ? peak - before : 0;
 }
 
 double agreement(long a, long b) {
@@ -355,46 +371,59 @@ double agreement(long a, long b) {
 }
 
 void BM_Stress(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     double engine = 0, bare = 0;
-    std::size_t enginePeak = 0, barePeak = 0;
-    EngineRun e;
-    BareRun b;
+    Counts ec, bc;
+    std::size_t unused = 0;
     for (auto _ : state) {
-        e = runEngine(n, false);
-        b = runBare(n);
-        engine += e.seconds;
-        bare += b.seconds;
-        enginePeak = std::max(enginePeak, e.peak);
-        barePeak = std::max(barePeak, b.peak);
-        state.SetIterationTime(e.seconds + b.seconds);
+        // Both forms side by side, taking turns a slice of frames at a time, so that a burst of other
+        // work on the machine falls on both alike.
+        EngineForm e(n, false);
+        BareForm b(n);
+        double es = 0, bs = 0;
+        for (int done = 0; done < kFrames; done += kSlice) {
+            auto t0 = Clock::now();
+            e.frames(kSlice, unused);
+            auto t1 = Clock::now();
+            b.frames(kSlice, unused);
+            auto t2 = Clock::now();
+            es += std::chrono::duration<double>(t1 - t0).count();
+            bs += std::chrono::duration<double>(t2 - t1).count();
+        }
+        engine += es;
+        bare += bs;
+        ec = e.counts;
+        bc = b.counts;
+        state.SetIterationTime(es + bs);
     }
     const double iters = static_cast<double>(state.iterations());
     const double perFrame = 1e6 / (iters * kFrames);
     state.counters["engine_us"] = engine * perFrame;
     state.counters["bare_us"] = bare * perFrame;
     state.counters["ratio"] = engine / bare;
-    state.counters["engine_MiB"] = static_cast<double>(enginePeak) / (1 << 20);
-    state.counters["bare_MiB"] = static_cast<double>(barePeak) / (1 << 20);
-    state.counters["sensor_begins"] = static_cast<double>(e.counts.sensorBegins);
-    state.counters["collision_begins"] = static_cast<double>(e.counts.collisionBegins);
-    state.counters["persisting"] = static_cast<double>(e.counts.persisting);
-    state.counters["fired"] = static_cast<double>(e.counts.fired);
-    const double agree = std::min(
-        {agreement(e.counts.sensorBegins, b.counts.sensorBegins), agreement(e.counts.collisionBegins, b.counts.collisionBegins),
-         agreement(e.counts.persisting, b.counts.persisting), agreement(e.counts.fired, b.counts.fired)});
+    state.counters["engine_MiB"] = static_cast<double>(peakOf<EngineForm>(n, false)) / (1 << 20);
+    state.counters["bare_MiB"] = static_cast<double>(peakOf<BareForm>(n)) / (1 << 20);
+    state.counters["sensor_begins"] = static_cast<double>(ec.sensorBegins);
+    state.counters["collision_begins"] = static_cast<double>(ec.collisionBegins);
+    state.counters["persisting"] = static_cast<double>(ec.persisting);
+    state.counters["fired"] = static_cast<double>(ec.fired);
+    const double agree = std::min({agreement(ec.sensorBegins, bc.sensorBegins), agreement(ec.collisionBegins, bc.collisionBegins),
+                                   agreement(ec.persisting, bc.persisting), agreement(ec.fired, bc.fired)});
     state.counters["counts_agree"] = agree;
     // The phases come from one more run of the engine's form, timed apart: the timers cost something
     // of their own, which the game does not pay unless asked to.
-    const World::PhaseTimes phases = runEngine(n, true).phases;
+    EngineForm timed(n, true);
+    timed.frames(kFrames, unused);
+    const World::PhaseTimes& phases = timed.phases();
     for (std::size_t i = 0; i < phases.size(); ++i)
         state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * 1e6 / kFrames;
     if (agree < 0.99)
-        state.SkipWithError(("the forms disagree: sensor " + std::to_string(e.counts.sensorBegins) + "/" +
-                             std::to_string(b.counts.sensorBegins) + ", collision " + std::to_string(e.counts.collisionBegins) +
-                             "/" + std::to_string(b.counts.collisionBegins) + ", persisting " +
-                             std::to_string(e.counts.persisting) + "/" + std::to_string(b.counts.persisting) + ", fired " +
-                             std::to_string(e.counts.fired) + "/" + std::to_string(b.counts.fired))
+        state.SkipWithError(("the forms disagree: sensor " + std::to_string(ec.sensorBegins) + "/" +
+                             std::to_string(bc.sensorBegins) + ", collision " + std::to_string(ec.collisionBegins) + "/" +
+                             std::to_string(bc.collisionBegins) + ", persisting " + std::to_string(ec.persisting) + "/" +
+                             std::to_string(bc.persisting) + ", fired " + std::to_string(ec.fired) + "/" +
+                             std::to_string(bc.fired))
                                 .c_str());
 }
 BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);

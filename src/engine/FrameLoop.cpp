@@ -83,11 +83,12 @@ void World::frame(float realDt) {
     gameTime_ += delta_;
 
     // 2. Calls handed over by other threads; those posted meanwhile wait for the next frame.
-    {
+    if (anyPosted_.load(std::memory_order_acquire)) {
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard lock(postedMutex_);
             calls.swap(posted_);
+            anyPosted_.store(false, std::memory_order_relaxed);
         }
         for (auto& c : calls)
             if (c) c();

@@ -182,8 +182,9 @@ struct PhysicsWorld::Impl {
     std::vector<Object*> walk;  // scratch for subtree walks
     unsigned long stepNo = 0;
     CollisionMatrix matrix;
-    std::vector<Report> begins;  // of the current step
-    std::vector<Pair> touching;  // trigger pairs touching now, in the order they began
+    std::vector<Report> begins;               // of the current step
+    std::vector<Report> delivering, staying;  // deliver's lists
+    std::vector<Pair> touching;               // trigger pairs touching now, in the order they began
 
     void makeWorld() {
         b2 = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
@@ -773,7 +774,10 @@ struct PhysicsWorld::Impl {
     }
 
     void deliver() {
-        std::vector<Report> now;
+        if (begins.empty() && touching.empty()) return;
+        // Kept between steps, so reporting makes no allocation (nothing a hook does reaches these two).
+        std::vector<Report>& now = delivering;
+        now.clear();
         now.swap(begins);
         for (const Report& r : now) {
             if (!deliverable(r)) continue;
@@ -785,8 +789,8 @@ struct PhysicsWorld::Impl {
                 if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onCollisionEnter(o); });
             }
         }
-        std::vector<Report> stays;
-        stays.reserve(touching.size());
+        std::vector<Report>& stays = staying;
+        stays.clear();
         for (const Pair& p : touching) stays.push_back(reportOf(*p.a, *p.b, true));
         for (const Report& r : stays) {
             if (!deliverable(r)) continue;

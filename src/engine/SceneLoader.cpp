@@ -175,6 +175,9 @@ struct Loader {
     CollisionMatrix layers;
     std::string layersError;  // a faulty layers file fails every check
     bool layersRead = false;
+    JsonDoc sceneDoc;  // the buffers of the last scene parsed, for the next
+    bool sceneDocBusy = false;
+    std::string sceneText;  // the same for the last scene file's text
 
     const CollisionMatrix& matrix() {
         if (!layersRead) {
@@ -699,7 +702,20 @@ std::shared_ptr<ParsedScene> Loader::checkDocument(const std::string& text, cons
         error = layersError;
         return nullptr;
     }
-    JsonDoc doc;
+    // A scene's document is parsed into buffers kept from the last scene, whose memory is already the
+    // process's: a large scene loads again without faulting in fresh pages. Templates, checked while a
+    // scene's document is in use, get their own.
+    JsonDoc local;
+    const bool reuse = !isTemplate && !sceneDocBusy;
+    JsonDoc& doc = reuse ? sceneDoc : local;
+    struct Busy {
+        bool& flag;
+        bool on;
+        ~Busy() {
+            if (on) flag = false;
+        }
+    } busy{sceneDocBusy, reuse};
+    if (reuse) sceneDocBusy = true;
     if (!parseDoc(text, file, doc, error)) return nullptr;
     auto out = std::make_shared<ParsedScene>();
     out->file = file;
@@ -801,7 +817,8 @@ SceneLoader::~SceneLoader() = default;
 std::shared_ptr<const ParsedScene> SceneLoader::check(const std::string& path, std::string& error) {
     // A listed scene is content, which must not lead out of its folder; a file named on the command line is the user's own.
     const bool listed = path.starts_with(impl_->contentDir + "/");
-    std::string text, why;
+    std::string why;
+    std::string& text = impl_->sceneText;
     if (!JsonDoc::readFile(path, text, why, listed ? impl_->contentDir : std::string())) {
         error = path + ": " + why;
         return nullptr;

@@ -389,6 +389,7 @@ Physics& World::physics() { return *physics_; }
 void World::post(std::function<void()> call) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(call));
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 }  // namespace sidearm

@@ -2,6 +2,7 @@
 // The engine: owns every object of the active scene, runs the frame loop in the documented order,
 // and provides the services components reach through Host.
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -257,6 +258,7 @@ private:
     bool timing_ = false;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::atomic<bool> anyPosted_{false};  // posted_ may hold calls: most frames need not take the lock
 };
 
 }  // namespace sidearm

@@ -96,13 +96,14 @@ private:
     bool live_ = false;               // part of the world (templates being built are not)
     bool visited_ = false;            // the World's mark while it goes through a list of objects
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
-    int layer_ = 0;
-    void* physics_ = nullptr;        // the physics bridge's body this object's colliders ride on, to mark it moved
-    void* ownBody_ = nullptr;        // the physics bridge's body made for this object itself, if any
-    std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
+    void* physics_ = nullptr;         // the physics bridge's body this object's colliders ride on, to mark it moved
     Host* host_;
+    std::vector<Object*> children_;  // read by every move, which moves them too
+    int layer_ = 0;
+    std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
+    // The rest is read when objects are made, found or removed.
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<Object*> children_;
+    void* ownBody_ = nullptr;  // the physics bridge's body made for this object itself, if any
     Handle handle_{};
     std::string name_;
     std::string tag_;
