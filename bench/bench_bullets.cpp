@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "TakeTurns.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
@@ -143,26 +143,11 @@ void BM_BareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMicrosecond);
 
-// Both forms in turns of 50 frames each (a turn-around apiece); an iteration is one turn of each.
+// Both forms in turns of 50 frames each (a turn-around apiece).
 void BM_BulletsRatio(benchmark::State& state) {
     auto world = std::make_unique<WorldScene>();
     auto bare = std::make_unique<BareScene>();
-    using Clock = std::chrono::steady_clock;
-    constexpr int kTurn = 50;
-    double worldSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kTurn; ++i) world->step();
-        auto t1 = Clock::now();
-        for (int i = 0; i < kTurn; ++i) bare->step();
-        auto t2 = Clock::now();
-        worldSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double frames = static_cast<double>(state.iterations()) * kTurn;
-    state.counters["world_us"] = worldSeconds * 1e6 / frames;
-    state.counters["bare_us"] = bareSeconds * 1e6 / frames;
-    state.counters["ratio"] = bareSeconds > 0 ? worldSeconds / bareSeconds : 0;
+    sidearm::bench::takeTurns(state, *world, *bare, 50);
 }
 BENCHMARK(BM_BulletsRatio)->Unit(benchmark::kMillisecond);
 

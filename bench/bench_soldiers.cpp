@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TakeTurns.hpp"
 #include "audio/AudioManager.hpp"
 #include "enemies/EnemySolider.hpp"
 #include "engine/CollisionMatrix.hpp"
@@ -194,29 +195,14 @@ void BM_SoldiersBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_SoldiersBareBox2D)->Unit(benchmark::kMicrosecond);
 
-// Both forms in turns of one firing cycle (25 frames) each; an iteration is one turn of each.
+// Both forms in turns of one firing cycle (25 frames) each.
 void BM_SoldiersRatio(benchmark::State& state) {
     auto world = std::make_unique<WorldScene>();
     auto bare = std::make_unique<BareScene>();
-    using Clock = std::chrono::steady_clock;
-    double worldSeconds = 0, bareSeconds = 0;
-    constexpr int kCycle = BareScene::kFireEvery;
     bare->stepSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kCycle; ++i) world->step();
-        auto t1 = Clock::now();
-        for (int i = 0; i < kCycle; ++i) bare->step();
-        auto t2 = Clock::now();
-        worldSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double frames = static_cast<double>(state.iterations()) * kCycle;
-    state.counters["world_us"] = worldSeconds * 1e6 / frames;
-    state.counters["bare_us"] = bareSeconds * 1e6 / frames;
-    state.counters["ratio"] = bareSeconds > 0 ? worldSeconds / bareSeconds : 0;
+    sidearm::bench::takeTurns(state, *world, *bare, BareScene::kFireEvery);
     // Box2D's own step in the bare form; BM_SoldiersWorldFrame's phase_physics_step is the World's.
-    state.counters["bare_step_us"] = bare->stepSeconds * 1e6 / frames;
+    state.counters["bare_step_us"] = bare->stepSeconds * 1e6 / (static_cast<double>(state.iterations()) * BareScene::kFireEvery);
 }
 BENCHMARK(BM_SoldiersRatio)->Unit(benchmark::kMillisecond);
 

@@ -46,30 +46,20 @@ TEST(RestingContacts, ATriggerAppearingAroundASleepingBodyReportsIt) {
         EXPECT_THAT(crateRec.stays, ElementsAre("Area", "Area")) << c.how;
     }
 
-    // Built there: an object made (or spawned) over the sleeping crate.
-    PhysicsScene s;
-    PhysicsScene::box(s.object("Ground", 0, 0, "static"), 20, 1);
-    Object& crate = s.object("Crate", 0, 1.2f);
-    PhysicsScene::box(crate, 1, 1);
-    auto& crateRec = PhysicsScene::recorder(crate);
-    s.run(kSettle);
-    PhysicsScene::box(s.object("Area", 0, 1, "static"), 3, 3, true);
-    s.run(1);
-    EXPECT_THAT(crateRec.enters, ElementsAre("Area"));
-
-    // A moving body made there (a shot, a kinematic blade) is awake itself and so meets the sleeper.
-    for (const char* type : {"dynamic", "kinematic"}) {
-        PhysicsScene m;
-        PhysicsScene::box(m.object("Ground", 0, 0, "static"), 20, 1);
-        Object& sleeper = m.object("Crate", 0, 1.2f);
-        PhysicsScene::box(sleeper, 1, 1);
-        auto& rec = PhysicsScene::recorder(sleeper);
-        m.run(kSettle);
-        Object& shot = m.object("Shot", 0, 1.2f, type);
-        shot.get<Body>()->gravityScale = 0;
-        PhysicsScene::circle(shot, 0.2f, true);
-        m.run(1);
-        EXPECT_THAT(rec.enters, ElementsAre("Shot")) << type;
+    // Built there: an object made (or spawned) over the sleeping crate. A static one wakes it; a moving
+    // one (a shot, a kinematic blade) is awake itself, which is enough for Box2D to meet the sleeper.
+    for (const char* type : {"static", "dynamic", "kinematic"}) {
+        PhysicsScene s;
+        PhysicsScene::box(s.object("Ground", 0, 0, "static"), 20, 1);
+        Object& crate = s.object("Crate", 0, 1.2f);
+        PhysicsScene::box(crate, 1, 1);
+        auto& crateRec = PhysicsScene::recorder(crate);
+        s.run(kSettle);
+        Object& area = s.object("Area", 0, 1.2f, type);
+        area.get<Body>()->gravityScale = 0;
+        PhysicsScene::circle(area, 0.3f, true);
+        s.run(1);
+        EXPECT_THAT(crateRec.enters, ElementsAre("Area")) << type;
     }
 }
 
