@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/Camera.hpp"
 #include "physics/PhysicsScene.hpp"
@@ -89,6 +90,44 @@ TEST(Bookkeeping, ComponentsHandedOverReadyMadeAreKnownForWhatTheyAre) {
     s.run(1);
     EXPECT_FALSE(found(s, 3, 0));
     EXPECT_EQ(s.w.mainCamera(), nullptr);
+}
+
+TEST(Bookkeeping, BodiesThatBox2DWakesAreWrittenBack) {
+    constexpr int kSettle = 150;  // long asleep
+    // A platform taken from under a sleeping crate: Box2D wakes the crate, which falls, and so must its object.
+    {
+        PhysicsScene s;
+        PhysicsScene::box(s.object("Ground", 0, -5, "static"), 20, 1);
+        Object& platform = s.object("Platform", 0, 0, "static");
+        PhysicsScene::box(platform, 4, 1);
+        Object& crate = s.object("Crate", 0, 1);
+        PhysicsScene::box(crate, 1, 1);
+        s.run(kSettle);
+        const float rest = crate.transform().position().y;
+        s.w.remove(platform);
+        s.run(30);
+        EXPECT_LT(crate.transform().position().y, rest - 1);
+    }
+    // A row of sleeping crates pushed at one end: each wakes the next through their contact, and every
+    // crate's object follows its body.
+    {
+        PhysicsScene s;
+        PhysicsScene::box(s.object("Ground", 0, -0.5f, "static"), 40, 1);
+        std::vector<Object*> row;
+        for (int i = 0; i < 3; ++i) {
+            Object& c = s.object("Crate", 1.0f * static_cast<float>(i), 0.5f);
+            PhysicsScene::box(c, 1, 1).friction = 0;
+            row.push_back(&c);
+        }
+        s.run(kSettle);
+        const float last = row.back()->transform().position().x;
+        Object& pusher = s.object("Pusher", -3, 0.5f, "kinematic");
+        PhysicsScene::box(pusher, 1, 1);
+        pusher.get<Body>()->setVelocity({3, 0});
+        s.run(60);
+        EXPECT_GT(row.back()->transform().position().x, last + 0.5f);
+        EXPECT_TRUE(found(s, row.back()->transform().position().x, 0.5f)) << "the object is where its body is";
+    }
 }
 
 TEST(Bookkeeping, HiddenAndShownInOneFrameKeepsContactsHiddenThenShownBeginsAnew) {
