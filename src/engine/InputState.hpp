@@ -2,6 +2,7 @@
 // The Input service's state, written by the platform (SDL events or a scripted input file).
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "host/Input.hpp"
 #include "host/Ref.hpp"
@@ -21,7 +22,10 @@ public:
     /// Move the pointer (screen pixels, origin bottom left).
     void setPointer(Vec2 p) { pointer_ = p; }
     /// Zero the per-frame axes (the wheel) at the end of a frame.
-    void endFrame() { axes_.erase("Mouse ScrollWheel"); }
+    void endFrame() {
+        // Found by view: the name is too long to make as a string without an allocation every frame.
+        if (auto it = axes_.find(std::string_view("Mouse ScrollWheel")); it != axes_.end()) axes_.erase(it);
+    }
 
 private:
     std::map<std::string, float, std::less<>> axes_;
