@@ -318,16 +318,9 @@ struct PhysicsWorld::Impl {
 
     // The body a collider on o belongs to: o's own Body, else the nearest ancestor's Body, else a static
     // body of o's own.
-    // The object's Body component, found by role rather than by a type test.
-    static Body* bodyComponentOf(const Object& o) {
-        for (const auto& c : o.components())
-            if (c->isBody()) return static_cast<Body*>(c.get());
-        return nullptr;
-    }
-
     BodyRec& bodyFor(Object& o) {
         for (Object* a = &o; a; a = a->parent()) {
-            if (Body* b = bodyComponentOf(*a)) {
+            if (Body* b = a->get<Body>()) {
                 if (b->native_) return *static_cast<BodyRec*>(b->native_);
                 return makeBody(*a, b);
             }
@@ -691,7 +684,7 @@ struct PhysicsWorld::Impl {
         for (auto [o, h] : building) {
             if (!detail::alive(h) || !o->live_ || !o->shown()) continue;  // a hidden one is queued when shown
             const auto& comps = o->components();
-            if (Body* b = bodyComponentOf(*o); b && !b->native_) makeBody(*o, b);
+            if (Body* b = o->get<Body>(); b && !b->native_) makeBody(*o, b);
             for (std::size_t i = 0; i < comps.size(); ++i) {
                 if (!comps[i]->isCollider()) continue;
                 auto* c = static_cast<Collider*>(comps[i].get());
