@@ -8,7 +8,8 @@
 //   build/<dir>/bench/bench_stress [--benchmark_filter=/1000]
 //
 // Per N: engine_us and bare_us (wall time per frame), ratio (engine / bare; targets: at most 1.10 at
-// N = 100, 1000 and 5000, at most 1.5 at N = 10), the peak heap of each form in MiB (target: engine at
+// N = 100, 1000 and 5000, at most 1.5 at N = 10), ratio_best (the same from the fastest time of each
+// slice over the iterations, which a busy machine disturbs far less), the peak heap of each form in MiB (target: engine at
 // most 2 x bare + 5), and the counts of both forms (sensor begins, collision begins, persisting trigger
 // contacts, bullets fired), which must agree within 1%. The engine's per-phase times follow (phase_*).
 #include <benchmark/benchmark.h>
@@ -374,6 +375,10 @@ void BM_Stress(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     double engine = 0, bare = 0;
+    // The fastest time of each slice over the iterations, per form: other work on the machine only ever
+    // adds time, so these sum to the best estimate of what each form costs.
+    constexpr int kSlices = kFrames / kSlice;
+    std::vector<double> engineBest(kSlices, 1e30), bareBest(kSlices, 1e30);
     Counts ec, bc;
     std::size_t unused = 0;
     for (auto _ : state) {
@@ -382,14 +387,18 @@ void BM_Stress(benchmark::State& state) {
         EngineForm e(n, false);
         BareForm b(n);
         double es = 0, bs = 0;
-        for (int done = 0; done < kFrames; done += kSlice) {
+        for (int k = 0; k < kSlices; ++k) {
             auto t0 = Clock::now();
             e.frames(kSlice, unused);
             auto t1 = Clock::now();
             b.frames(kSlice, unused);
             auto t2 = Clock::now();
-            es += std::chrono::duration<double>(t1 - t0).count();
-            bs += std::chrono::duration<double>(t2 - t1).count();
+            const double et = std::chrono::duration<double>(t1 - t0).count();
+            const double bt = std::chrono::duration<double>(t2 - t1).count();
+            es += et;
+            bs += bt;
+            engineBest[k] = std::min(engineBest[k], et);
+            bareBest[k] = std::min(bareBest[k], bt);
         }
         engine += es;
         bare += bs;
@@ -402,6 +411,14 @@ void BM_Stress(benchmark::State& state) {
     state.counters["engine_us"] = engine * perFrame;
     state.counters["bare_us"] = bare * perFrame;
     state.counters["ratio"] = engine / bare;
+    double eb = 0, bb = 0;
+    for (int k = 0; k < kSlices; ++k) {
+        eb += engineBest[k];
+        bb += bareBest[k];
+    }
+    state.counters["engine_best_us"] = eb * 1e6 / kFrames;
+    state.counters["bare_best_us"] = bb * 1e6 / kFrames;
+    state.counters["ratio_best"] = eb / bb;
     state.counters["engine_MiB"] = static_cast<double>(peakOf<EngineForm>(n, false)) / (1 << 20);
     state.counters["bare_MiB"] = static_cast<double>(peakOf<BareForm>(n)) / (1 << 20);
     state.counters["sensor_begins"] = static_cast<double>(ec.sensorBegins);
@@ -426,6 +443,6 @@ void BM_Stress(benchmark::State& state) {
                              std::to_string(bc.fired))
                                 .c_str());
 }
-BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
