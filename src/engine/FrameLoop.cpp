@@ -66,9 +66,19 @@ std::string World::profileReport() const {
 void World::prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t n) {
     // A hook loop touches each component and its object once, in list order, after the physics step has
     // filled the caches with other things: ask for the next ones' memory ahead.
-    if (i + 2 < n) __builtin_prefetch(list[i + 2]);
-    if (i + 1 < n)
-        if (const Component* d = list[i + 1]) __builtin_prefetch(d->object_);
+    // Two lines of each: a component's own fields follow the base's, and an object's flags and host
+    // pointer follow its transform.
+    if (i + 8 < n) {
+        const char* c = reinterpret_cast<const char*>(list[i + 8]);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+    }
+    if (i + 4 < n)
+        if (const Component* d = list[i + 4]) {
+            const char* o = reinterpret_cast<const char*>(d->object_);
+            __builtin_prefetch(o);
+            __builtin_prefetch(o + 64);
+        }
 }
 
 void World::frame(float realDt) {
@@ -88,6 +98,7 @@ void World::frame(float realDt) {
     ++frames_;
     float dt = realDt * timeScale_;
     delta_ = std::isfinite(dt) && dt > 0 ? dt : 0;
+    hookDelta_ = delta_;
     gameTime_ += delta_;
 
     // 2. Calls handed over by other threads; those posted meanwhile wait for the next frame.
@@ -130,7 +141,7 @@ void World::frame(float realDt) {
         physicsClock_ += delta_;
         while (physicsClock_ + kStepSlack >= Physics::kStep) {
             physicsClock_ -= Physics::kStep;
-            inPhysics_ = true;
+            hookDelta_ = Physics::kStep;
             auto& list = impl_->lists[Impl::kPhysicsStep].items;
             for (std::size_t i = 0, n = list.size(); i < n; ++i) {
                 Component* c = list[i];
@@ -138,7 +149,7 @@ void World::frame(float realDt) {
             }
             lap(Phase::PhysicsHooks);
             physics_->step(Physics::kStep);  // laps its own phases
-            inPhysics_ = false;
+            hookDelta_ = delta_;
         }
         if (physicsClock_ < 0) physicsClock_ = 0;
     }

@@ -81,8 +81,6 @@ World::~World() {
 
 // ---- Time ----
 
-float World::deltaTime() const { return inPhysics_ ? Physics::kStep : delta_; }
-
 // ---- Scenes ----
 
 const std::vector<std::string>& World::sceneList() const { return loader_->sceneList(); }

@@ -52,7 +52,6 @@ public:
     World& operator=(const World&) = delete;
 
     // ---- Host ----
-    float deltaTime() const override;
     double gameTime() const override { return gameTime_; }
     double levelTime() const override { return gameTime_ - levelStart_; }
     float timeScale() const override { return timeScale_; }
@@ -247,7 +246,6 @@ private:
     UIRect::Canvas canvas_;
     float timeScale_ = 1;
     float delta_ = 0;
-    bool inPhysics_ = false;
     bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;

@@ -25,7 +25,8 @@ public:
 
     // Time
     /// Seconds since the previous frame times the time scale; the physics step inside physics hooks.
-    virtual float deltaTime() const = 0;
+    /// Read by nearly every update hook, so it is a plain field the engine keeps current, not a call.
+    float deltaTime() const { return hookDelta_; }
     /// Game seconds since the run started.
     virtual double gameTime() const = 0;
     /// Game seconds since the active scene was loaded.
@@ -79,6 +80,9 @@ public:
     virtual Ads& ads() = 0;
     /// Leave the game at the end of the frame.
     virtual void quit() = 0;
+
+protected:
+    float hookDelta_ = 0;
 };
 
 }  // namespace sidearm
