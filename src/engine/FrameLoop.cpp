@@ -66,19 +66,15 @@ std::string World::profileReport() const {
 void World::prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t n) {
     // A hook loop touches each component and its object once, in list order, after the physics step has
     // filled the caches with other things: ask for the next ones' memory ahead.
-    // Two lines of each: a component's own fields follow the base's, and an object's flags and host
-    // pointer follow its transform.
+    // Two lines of a component, whose own fields follow the base's; one of its object, which keeps what
+    // the loops and most hooks read in its first line.
     if (i + 8 < n) {
         const char* c = reinterpret_cast<const char*>(list[i + 8]);
         __builtin_prefetch(c);
         __builtin_prefetch(c + 64);
     }
     if (i + 4 < n)
-        if (const Component* d = list[i + 4]) {
-            const char* o = reinterpret_cast<const char*>(d->object_);
-            __builtin_prefetch(o);
-            __builtin_prefetch(o + 64);
-        }
+        if (const Component* d = list[i + 4]) __builtin_prefetch(d->object_);
 }
 
 void World::frame(float realDt) {

@@ -104,6 +104,7 @@ Component& Object::addComponent(std::unique_ptr<Component> c) {
     SIDEARM_EXPECT(!removing_, "a component was added to an object being removed");
     Component& ref = *c;
     ref.object_ = this;
+    ref.host_ = host_;
     components_.push_back(std::move(c));
     worldOf(*host_).componentAdded(*this, ref);
     return ref;

@@ -664,8 +664,20 @@ struct PhysicsWorld::Impl {
             }
             syncBody(*r);
         };
-        // By index: syncing may free bodies (their slots turn null) but adds none to these lists.
-        for (std::size_t i = 0; i < awake.size(); ++i) visit(awake[i]);
+        // By index: syncing may free bodies (their slots turn null) but adds none to these lists. The
+        // records, objects and Body components of those ahead are asked for early: the step has just
+        // filled the caches with Box2D's own data.
+        for (std::size_t i = 0, n = awake.size(); i < n; ++i) {
+            if (i + 4 < n) __builtin_prefetch(awake[i + 4]);
+            if (i + 2 < n)
+                if (const BodyRec* r = awake[i + 2]) {
+                    __builtin_prefetch(r->object);
+                    __builtin_prefetch(reinterpret_cast<const char*>(r->object) + 64);
+                    __builtin_prefetch(r->comp);
+                    if (!r->fixtures.empty()) __builtin_prefetch(r->fixtures.front().get());
+                }
+            visit(awake[i]);
+        }
         for (std::size_t i = 0; i < dirty.size(); ++i) visit(dirty[i]);
         for (BodyRec* r : awake)
             if (r) r->awakeAt = kNowhere;
@@ -714,11 +726,16 @@ struct PhysicsWorld::Impl {
     // can have moved: one awake now, or one that fell asleep at its end, which was awake after the last
     // step too (a body woken since cannot fall asleep so soon). Those awake are listed for the next sync.
     void writeBack() {
-        for (std::size_t i = 0; i < natives.size(); ++i) {
-            b2Body& b = *natives[i];
+        // Through local pointers: a write to wasAwake (bytes) would otherwise make every pass reload the
+        // vectors' bounds. Nothing here adds or removes bodies.
+        b2Body* const* native = natives.data();
+        std::uint8_t* was = wasAwake.data();
+        const std::size_t n = natives.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            b2Body& b = *native[i];
             bool on = b.IsAwake();
-            if (!on && !wasAwake[i]) continue;
-            wasAwake[i] = on;
+            if (!on && !was[i]) continue;
+            was[i] = on;
             if (b.GetType() == b2_staticBody) continue;
             BodyRec& r = *bodies[i];
             if (!r.enabled) continue;

@@ -54,7 +54,7 @@ public:
     /// That object's transform.
     Transform& transform() const { return object_->transform(); }
     /// The engine's services.
-    Host& host() const { return object_->host(); }
+    Host& host() const { return *host_; }
 
     /// Whether the hooks run (a disabled UI element is also not drawn).
     bool enabled() const { return enabled_; }
@@ -121,6 +121,7 @@ private:
     friend class PhysicsWorld;
     void switched();  // tells the physics bridge that a body or collider was switched
     Object* object_ = nullptr;
+    Host* host_ = nullptr;  // the object's, kept here so that a hook reaching it need not read the object
     bool enabled_ = true;
     bool started_ = false;
     bool created_ = false;                                // onCreate has run

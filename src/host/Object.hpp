@@ -15,7 +15,7 @@ class Component;
 class Host;
 
 /// One object of the scene; the engine owns it, components hold Refs or plain pointers for a frame.
-class Object final {
+class alignas(64) Object final {
 public:
     /// Made by the engine only (Host::createObject, spawn, scene loads).
     Object(Host& host, std::string name);
@@ -86,9 +86,9 @@ private:
     friend class World;
     friend class PhysicsWorld;
     friend class SceneLoader;
-    // The fields the frame's loops read come first, to share cache lines.
-    Transform transform_;
-    Object* parent_ = nullptr;
+    // The fields the frame's loops read come first, to share cache lines: an update hook that reads its
+    // object's place, and the check that the object is shown, touch the first line only (objects are
+    // aligned to a line).
     bool shown_ = true;
     bool active_ = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
     bool removing_ = false;
@@ -96,7 +96,9 @@ private:
     bool live_ = false;               // part of the world (templates being built are not)
     bool visited_ = false;            // the World's mark while it goes through a list of objects
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
-    void* physics_ = nullptr;         // the physics bridge's body this object's colliders ride on, to mark it moved
+    Transform transform_;
+    Object* parent_ = nullptr;
+    void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
     Host* host_;
     std::vector<Object*> children_;  // read by every move, which moves them too
     int layer_ = 0;
