@@ -113,11 +113,14 @@ Component& Object::addComponent(std::unique_ptr<Component> c) {
 // ---- Transform ----
 
 void Transform::touched() {
-    // A parent's move moves every child in the world, so their versions change too.
+    // A parent's move moves every child in the world, so their versions and positions change too.
     ++version_;
+    placeInWorld();
     if (object_->physics_) worldOf(*object_->host_).physicsWorld().objectMoved(object_->physics_);
     for (Object* c : object_->children_) c->transform_.touched();
 }
+
+void Transform::placeInWorld() { position_ = parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;

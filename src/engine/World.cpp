@@ -175,6 +175,7 @@ Object& World::makeObject(std::string name, Object* parent) {
     o.live_ = true;
     o.parent_ = parent;
     o.transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    o.transform_.placeInWorld();
     o.active_ = parent ? parent->active_ : true;
     (parent ? parent->children_ : roots_).push_back(&o);
     if (parent && parent->removing_) o.removing_ = true;  // goes with the parent it was put under

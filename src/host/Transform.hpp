@@ -27,7 +27,7 @@ public:
     void setLocalScale(Vec3 s);
 
     /// Position in the world.
-    Vec3 position() const { return parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
+    Vec3 position() const { return position_; }
     /// Move to a world position.
     void setPosition(Vec3 p);
     /// Rotation in the world.
@@ -53,9 +53,13 @@ private:
     friend class World;
     explicit Transform(Object& o) : object_(&o) {}
     void touched();
+    void placeInWorld();  // works out position_ from the local place and the ancestors'
 
     Object* object_;
     const Transform* parent_ = nullptr;  // the parent object's, kept by Object: most reads are of roots, inline
+    // The world position, worked out at every write to this object or an ancestor (each reaches
+    // touched()) with the formula a read would use: reads far outnumber writes.
+    Vec3 position_{};
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
