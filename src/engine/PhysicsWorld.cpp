@@ -107,8 +107,9 @@ struct PhysicsWorld::Impl {
         Handle handle{};
         Body* comp = nullptr;  // null for the static body of a collider-only object
         b2Body* body = nullptr;
-        std::size_t index = 0;  // in Impl::bodies (and natives)
+        std::size_t index = 0;  // in Impl::bodies
         bool enabled = true;
+        bool wasAwake = false;  // awake after the last step that looked at it
         // Bookkeeping of the step: in the dirty or awake list (and where), in the mass check list, and the
         // number of the last step that brought it up to date.
         std::size_t dirtyAt = kNowhere;
@@ -170,14 +171,16 @@ struct PhysicsWorld::Impl {
     Vec2 gravity{0, -9.81f};
     std::unique_ptr<b2World> b2;
     std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
-    std::vector<b2Body*> natives;                  // bodies[i]->body, for the write-back's quick pass
-    std::vector<std::uint8_t> wasAwake;            // bodies[i] was awake after the last step
     // The step's work lists, so its cost follows what changed rather than what exists: objects that may
     // have a body or collider to build (components added, objects shown), bodies to bring up to date
-    // (moved, switched, shown, hidden), bodies awake after the last step, bodies whose mass to check.
+    // (moved, switched, shown, hidden, built, woken), bodies awake after the last step, the bodies the
+    // step may move (those brought up to date, and those woken since), bodies whose mass to check.
     std::vector<std::pair<Object*, Handle>> pending;
     std::vector<BodyRec*> dirty;
     std::vector<BodyRec*> awake;
+    std::vector<BodyRec*> moving;
+    static constexpr std::size_t kFewOutOfPlace = 16;
+    std::size_t movingInOrder = 0;  // how many of moving came from the awake list, which is in build order
     std::vector<BodyRec*> massList;
     std::vector<Object*> walk;  // scratch for subtree walks
     unsigned long stepNo = 0;
@@ -202,6 +205,7 @@ struct PhysicsWorld::Impl {
         FixtureRec* a = recOf(c->GetFixtureA());
         FixtureRec* b = recOf(c->GetFixtureB());
         if (!a || !b) return;
+        woken(*a, *b);
         bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
         begins.push_back(reportOf(*a, *b, sensor));
         if (sensor) touching.push_back({a, b});
@@ -210,8 +214,18 @@ struct PhysicsWorld::Impl {
     void ended(b2Contact* c) {
         FixtureRec* a = recOf(c->GetFixtureA());
         FixtureRec* b = recOf(c->GetFixtureB());
+        if (a && b) woken(*a, *b);
         std::erase_if(touching, [&](const Pair& p) { return p.a == a && p.b == b; });
     }
+
+    // Box2D wakes both bodies of a contact that starts or stops touching, and of one destroyed while it
+    // touched: the write-back must look at them.
+    void woken(FixtureRec& a, FixtureRec& b) {
+        markDirty(*a.body);
+        markDirty(*b.body);
+    }
+
+    static BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
 
     // ---- building ----
 
@@ -267,11 +281,11 @@ struct PhysicsWorld::Impl {
         rec->index = bodies.size();
         o.ownBody_ = rec.get();
         o.physics_ = rec.get();
-        natives.push_back(rec->body);
-        wasAwake.push_back(0);
         bodies.push_back(std::move(rec));
-        checkMass(*bodies.back());
-        return *bodies.back();
+        BodyRec& made = *bodies.back();
+        checkMass(made);
+        markDirty(made);  // a new body is awake
+        return made;
     }
 
     void checkMass(BodyRec& r) {
@@ -400,7 +414,7 @@ struct PhysicsWorld::Impl {
         if (own.IsAwake() && own.GetType() != b2_staticBody) return;
         class Waker final : public b2QueryCallback {
         public:
-            explicit Waker(b2Fixture& f) : f_(f) {}
+            Waker(Impl& impl, b2Fixture& f) : impl_(impl), f_(f) {}
             bool ReportFixture(b2Fixture* g) override {
                 b2Body& own = *f_.GetBody();
                 b2Body& other = *g->GetBody();
@@ -410,13 +424,16 @@ struct PhysicsWorld::Impl {
                 if (!b2TestOverlap(f_.GetShape(), 0, g->GetShape(), 0, own.GetTransform(), other.GetTransform())) return true;
                 if (!own.IsAwake()) own.SetAwake(true);
                 if (!other.IsAwake()) other.SetAwake(true);
+                impl_.markDirty(*recOf(&own));
+                impl_.markDirty(*recOf(&other));
                 return true;
             }
 
         private:
+            Impl& impl_;
             b2Fixture& f_;
             b2ContactFilter filter_;
-        } waker(f);
+        } waker(*this, f);
         b2->QueryAABB(&waker, f.GetAABB(0));
     }
 
@@ -533,12 +550,8 @@ struct PhysicsWorld::Impl {
         std::size_t i = rec.index;
         if (i + 1 != bodies.size()) {
             std::swap(bodies[i], bodies.back());
-            std::swap(natives[i], natives.back());
-            std::swap(wasAwake[i], wasAwake.back());
             bodies[i]->index = i;
         }
-        natives.pop_back();
-        wasAwake.pop_back();
         bodies.pop_back();  // frees rec
     }
 
@@ -663,10 +676,11 @@ struct PhysicsWorld::Impl {
                 return;
             }
             syncBody(*r);
+            moving.push_back(r);
         };
-        // By index: syncing may free bodies (their slots turn null) but adds none to these lists. The
-        // records, objects and Body components of those ahead are asked for early: the step has just
-        // filled the caches with Box2D's own data.
+        // By index: syncing may free bodies (their slots turn null), and may add to the dirty list (bodies
+        // a new fixture wakes), which is visited to its end. The records, objects and Body components of
+        // those ahead are asked for early: the step has just filled the caches with Box2D's own data.
         for (std::size_t i = 0, n = awake.size(); i < n; ++i) {
             if (i + 4 < n) __builtin_prefetch(awake[i + 4]);
             if (i + 2 < n)
@@ -678,6 +692,7 @@ struct PhysicsWorld::Impl {
                 }
             visit(awake[i]);
         }
+        movingInOrder = moving.size();
         for (std::size_t i = 0; i < dirty.size(); ++i) visit(dirty[i]);
         for (BodyRec* r : awake)
             if (r) r->awakeAt = kNowhere;
@@ -723,21 +738,60 @@ struct PhysicsWorld::Impl {
     }
 
     // Move the objects of the bodies Box2D moved, in the order built. Only a body awake during the step
-    // can have moved: one awake now, or one that fell asleep at its end, which was awake after the last
-    // step too (a body woken since cannot fall asleep so soon). Those awake are listed for the next sync.
+    // can have moved: one the sync looked at (awake after the last step, or marked since: moved, switched,
+    // woken by a velocity, a force or a new fixture), one built since, one whose contact began or ended in
+    // the step (Box2D wakes both sides), or one touching any of these, which the step's islands may have
+    // woken. A body that is asleep now and was not awake after the last step cannot have moved. Those
+    // awake are listed for the next sync.
     void writeBack() {
-        // Through local pointers: a write to wasAwake (bytes) would otherwise make every pass reload the
-        // vectors' bounds. Nothing here adds or removes bodies.
-        b2Body* const* native = natives.data();
-        std::uint8_t* was = wasAwake.data();
-        const std::size_t n = natives.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            b2Body& b = *native[i];
-            bool on = b.IsAwake();
-            if (!on && !was[i]) continue;
-            was[i] = on;
+        std::vector<BodyRec*>& c = moving;
+        for (BodyRec* r : dirty) {  // built since the sync, or woken in the step
+            if (!r) continue;
+            r->dirtyAt = kNowhere;
+            if (r->seen != stepNo) {
+                r->seen = stepNo;
+                c.push_back(r);
+            }
+        }
+        dirty.clear();
+        // The islands' reach: touching contacts through bodies that are not static, as Box2D follows them.
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            b2Body& b = *c[k]->body;
             if (b.GetType() == b2_staticBody) continue;
-            BodyRec& r = *bodies[i];
+            for (b2ContactEdge* e = b.GetContactList(); e; e = e->next) {
+                if (e->other->GetType() == b2_staticBody) continue;  // the ground, mostly: asked first
+                BodyRec* o = recOf(e->other);
+                if (o->seen == stepNo) continue;
+                b2Contact& ct = *e->contact;
+                if (!ct.IsTouching() || !ct.IsEnabled() || ct.GetFixtureA()->IsSensor() || ct.GetFixtureB()->IsSensor()) continue;
+                o->seen = stepNo;
+                c.push_back(o);
+            }
+        }
+        // Into build order. Those from the awake list are in it already, but for the few a freed body's
+        // place went to since (the last one takes it); the others are few too. A handful out of place is
+        // put right by insertion, in a pass or so over the list; more by a full sort.
+        auto byIndex = [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; };
+        const std::size_t inOrder = std::min(movingInOrder, c.size());
+        std::size_t outOfPlace = c.size() - inOrder;
+        for (std::size_t k = 1; k < inOrder && outOfPlace <= kFewOutOfPlace; ++k) outOfPlace += byIndex(c[k], c[k - 1]);
+        if (outOfPlace > kFewOutOfPlace) {
+            std::sort(c.begin(), c.end(), byIndex);
+        } else {
+            for (std::size_t k = 1; k < c.size(); ++k) {
+                BodyRec* r = c[k];
+                std::size_t j = k;
+                for (; j > 0 && byIndex(r, c[j - 1]); --j) c[j] = c[j - 1];
+                c[j] = r;
+            }
+        }
+        for (BodyRec* rp : c) {
+            BodyRec& r = *rp;
+            b2Body& b = *r.body;
+            bool on = b.IsAwake();
+            if (!on && !r.wasAwake) continue;
+            r.wasAwake = on;
+            if (b.GetType() == b2_staticBody) continue;
             if (!r.enabled) continue;
             if (on && r.dirtyAt == kNowhere) {
                 r.awakeAt = awake.size();
@@ -764,6 +818,8 @@ struct PhysicsWorld::Impl {
             }
             r.version = t.version();
         }
+        c.clear();
+        movingInOrder = 0;
     }
 
     // ---- reports ----
@@ -895,8 +951,7 @@ void PhysicsWorld::reset() {
     m.dirty.clear();
     m.awake.clear();
     m.massList.clear();
-    m.natives.clear();
-    m.wasAwake.clear();
+    m.moving.clear();
     m.b2->SetContactListener(nullptr);
     m.touching.clear();
     m.begins.clear();
@@ -961,7 +1016,9 @@ void PhysicsWorld::setVelocityOf(Body& b, Vec2 v) {
         b.velocity_ = v;
         return;
     }
-    static_cast<Impl::BodyRec*>(b.native_)->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    auto* r = static_cast<Impl::BodyRec*>(b.native_);
+    r->body->SetLinearVelocity(b2Vec2(v.x, v.y));  // wakes it
+    impl_->markDirty(*r);
 }
 
 void PhysicsWorld::addForceTo(Body& b, Vec2 f) {
@@ -969,7 +1026,9 @@ void PhysicsWorld::addForceTo(Body& b, Vec2 f) {
         b.force_ = b.force_ + f;
         return;
     }
-    static_cast<Impl::BodyRec*>(b.native_)->body->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+    auto* r = static_cast<Impl::BodyRec*>(b.native_);
+    r->body->ApplyForceToCenter(b2Vec2(f.x, f.y), true);  // wakes it
+    impl_->markDirty(*r);
 }
 
 }  // namespace sidearm

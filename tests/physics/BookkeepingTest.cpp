@@ -130,6 +130,45 @@ TEST(Bookkeeping, BodiesThatBox2DWakesAreWrittenBack) {
     }
 }
 
+TEST(Bookkeeping, ASleepingBodyWokenByTheGameOrStruckIsWrittenBack) {
+    // Each way a sleeping crate can be set moving outside the bodies the last step left awake: its object
+    // must follow it.
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsScene&, Object&)> wake;
+    };
+    const Case cases[] = {
+        {"a velocity",
+         [](PhysicsScene&, Object& crate) {
+             crate.get<Body>()->setVelocity({5, 0});
+         }},
+        {"a force",
+         [](PhysicsScene&, Object& crate) {
+             crate.get<Body>()->addForce({400, 0});
+         }},
+        {"a ball thrown at it",
+         [](PhysicsScene& s, Object&) {
+             Object& ball = s.object("Ball", -3, 0.5f);
+             ball.get<Body>()->gravityScale = 0;
+             PhysicsScene::circle(ball, 0.4f);
+             ball.get<Body>()->setVelocity({12, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        PhysicsScene::box(s.object("Ground", 0, -0.5f, "static"), 40, 1);
+        Object& crate = s.object("Crate", 0, 0.5f);
+        PhysicsScene::box(crate, 1, 1).friction = 0;
+        s.run(150);  // long asleep
+        const float rest = crate.transform().position().x;
+        c.wake(s, crate);
+        s.run(20);
+        const float x = crate.transform().position().x;
+        EXPECT_GT(x, rest + 0.3f) << c.what;
+        EXPECT_TRUE(found(s, x, 0.5f)) << c.what << ": the object is where its body is";
+    }
+}
+
 TEST(Bookkeeping, HiddenAndShownInOneFrameKeepsContactsHiddenThenShownBeginsAnew) {
     PhysicsScene s;
     Object& area = s.object("Area", 0, 0, "static");
