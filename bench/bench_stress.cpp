@@ -443,6 +443,6 @@ void BM_Stress(benchmark::State& state) {
                              std::to_string(bc.fired))
                                 .c_str());
 }
-BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,7 +15,7 @@ class Component;
 class Host;
 
 /// One object of the scene; the engine owns it, components hold Refs or plain pointers for a frame.
-class alignas(64) Object final {
+class Object final {
 public:
     /// Made by the engine only (Host::createObject, spawn, scene loads).
     Object(Host& host, std::string name);
@@ -86,9 +86,9 @@ private:
     friend class World;
     friend class PhysicsWorld;
     friend class SceneLoader;
-    // The fields the frame's loops read come first, to share cache lines: an update hook that reads its
-    // object's place, and the check that the object is shown, touch the first line only (objects are
-    // aligned to a line).
+    // The fields the frame's loops read come first, within 64 bytes: an update hook that reads its
+    // object's place, and the check that the object is shown, touch at most two cache lines. (Aligning
+    // objects to a line spread them out in memory, which cost more than it saved.)
     bool shown_ = true;
     bool active_ = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
     bool removing_ = false;
