@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -170,7 +171,10 @@ struct PhysicsWorld::Impl {
     Listener listener;
     Vec2 gravity{0, -9.81f};
     std::unique_ptr<b2World> b2;
-    std::vector<std::unique_ptr<BodyRec>> bodies;  // in the order built, so steps repeat exactly
+    // In the order built, so steps repeat exactly: a freed body leaves a hole, and the holes are closed
+    // up (keeping the order) once they are half the list.
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::size_t holes = 0;
     // The step's work lists, so its cost follows what changed rather than what exists: objects that may
     // have a body or collider to build (components added, objects shown), bodies to bring up to date
     // (moved, switched, shown, hidden, built, woken), bodies awake after the last step, the bodies the
@@ -178,8 +182,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Object*, Handle>> pending;
     std::vector<BodyRec*> dirty;
     std::vector<BodyRec*> awake;
-    std::vector<BodyRec*> moving;
-    static constexpr std::size_t kFewOutOfPlace = 16;
+    std::vector<BodyRec*> moving, merged;
     std::size_t movingInOrder = 0;  // how many of moving came from the awake list, which is in build order
     std::vector<BodyRec*> massList;
     std::vector<Object*> walk;  // scratch for subtree walks
@@ -547,12 +550,16 @@ struct PhysicsWorld::Impl {
             queue(*rec.object);
         }
         unlist(rec);
-        std::size_t i = rec.index;
-        if (i + 1 != bodies.size()) {
-            std::swap(bodies[i], bodies.back());
-            bodies[i]->index = i;
-        }
-        bodies.pop_back();  // frees rec
+        bodies[rec.index].reset();  // frees rec
+        if (++holes > kHolesKept && holes * 2 > bodies.size()) closeHoles();
+    }
+
+    static constexpr std::size_t kHolesKept = 32;
+
+    void closeHoles() {
+        std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return !r; });
+        for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
+        holes = 0;
     }
 
     // ---- keeping Box2D in step with the objects ----
@@ -768,21 +775,16 @@ struct PhysicsWorld::Impl {
                 c.push_back(o);
             }
         }
-        // Into build order. Those from the awake list are in it already, but for the few a freed body's
-        // place went to since (the last one takes it); the others are few too. A handful out of place is
-        // put right by insertion, in a pass or so over the list; more by a full sort.
+        // Into build order. Those from the awake list are in it already (closing holes keeps the order);
+        // the others are few: they are sorted and merged in.
         auto byIndex = [](const BodyRec* a, const BodyRec* b) { return a->index < b->index; };
-        const std::size_t inOrder = std::min(movingInOrder, c.size());
-        std::size_t outOfPlace = c.size() - inOrder;
-        for (std::size_t k = 1; k < inOrder && outOfPlace <= kFewOutOfPlace; ++k) outOfPlace += byIndex(c[k], c[k - 1]);
-        if (outOfPlace > kFewOutOfPlace) {
-            std::sort(c.begin(), c.end(), byIndex);
-        } else {
-            for (std::size_t k = 1; k < c.size(); ++k) {
-                BodyRec* r = c[k];
-                std::size_t j = k;
-                for (; j > 0 && byIndex(r, c[j - 1]); --j) c[j] = c[j - 1];
-                c[j] = r;
+        auto mid = c.begin() + static_cast<std::ptrdiff_t>(std::min(movingInOrder, c.size()));
+        if (mid != c.end()) {
+            std::sort(mid, c.end(), byIndex);
+            if (mid != c.begin()) {
+                merged.clear();
+                std::merge(c.begin(), mid, mid, c.end(), std::back_inserter(merged), byIndex);
+                c.swap(merged);
             }
         }
         for (BodyRec* rp : c) {
@@ -936,6 +938,7 @@ void PhysicsWorld::reset() {
     Impl& m = *impl_;
     // Objects still alive may be built again in a later scene; let go of their components' links.
     for (auto& r : m.bodies) {
+        if (!r) continue;
         for (auto& f : r->fixtures) {
             if (!detail::alive(f->carrierHandle)) continue;
             Impl::nativeOf(*f->collider) = nullptr;
@@ -956,6 +959,7 @@ void PhysicsWorld::reset() {
     m.touching.clear();
     m.begins.clear();
     m.bodies.clear();
+    m.holes = 0;
     m.makeWorld();
 }
 
