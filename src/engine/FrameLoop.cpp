@@ -66,8 +66,8 @@ std::string World::profileReport() const {
 void World::prefetchAhead(const std::vector<Component*>& list, std::size_t i, std::size_t n) {
     // A hook loop touches each component and its object once, in list order, after the physics step has
     // filled the caches with other things: ask for the next ones' memory ahead.
-    // Two lines of a component, whose own fields follow the base's; one of its object, which keeps what
-    // the loops and most hooks read in its first line.
+    // Two lines of a component, whose own fields follow the base's; the start of its object, which keeps
+    // what the loops and most hooks read in its first 64 bytes.
     if (i + 8 < n) {
         const char* c = reinterpret_cast<const char*>(list[i + 8]);
         __builtin_prefetch(c);
