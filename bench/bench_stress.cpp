@@ -443,6 +443,10 @@ void BM_Stress(benchmark::State& state) {
                              std::to_string(bc.fired))
                                 .c_str());
 }
-BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Enough iterations at every size for the fastest slices to mean something: a run at 5,000 takes ten
+// seconds or so.
+BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->Arg(1000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
