@@ -4,7 +4,8 @@
 //   build/<dir>/bench/bench_bullets
 //
 // The figure that matters is the ratio of the World frame to the bare step (at most 1.5; aimed at 1.05).
-// BM_BulletsRatio measures it in one run, the two forms taking turns; the other two time each alone.
+// BM_BulletsRatio measures it in one run, the two forms taking turns (ratio_median, the median turn's, is
+// what a busy machine moves least); the other two time each alone.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -5,7 +5,8 @@
 //   build/<dir>/bench/bench_soldiers
 //
 // The figure that matters is the ratio of the World frame to the bare step (at most 1.3). BM_SoldiersRatio
-// measures it in one run, taking turns a whole firing cycle at a time so that both see the same machine;
+// measures it in one run, taking turns a whole firing cycle at a time so that both see the same machine
+// (ratio_median, the median turn's, is what a busy machine moves least);
 // BM_SoldiersWorldFrame and BM_SoldiersBareBox2D time each alone, the World's with its phase times.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
