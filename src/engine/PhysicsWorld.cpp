@@ -762,15 +762,19 @@ struct PhysicsWorld::Impl {
         }
         dirty.clear();
         // The islands' reach: touching contacts through bodies that are not static, as Box2D follows them.
+        // Only from a body that was not awake after the last step: Box2D puts a whole island to sleep at
+        // once, so the touching partners of one that stayed awake are awake and listed already.
         for (std::size_t k = 0; k < c.size(); ++k) {
+            if (c[k]->wasAwake) continue;
             b2Body& b = *c[k]->body;
             if (b.GetType() == b2_staticBody) continue;
             for (b2ContactEdge* e = b.GetContactList(); e; e = e->next) {
-                if (e->other->GetType() == b2_staticBody) continue;  // the ground, mostly: asked first
+                // Box2D's own records first, which the step has just been through; ours last.
+                b2Contact& ct = *e->contact;
+                if (!ct.IsTouching() || !ct.IsEnabled() || e->other->GetType() == b2_staticBody) continue;
+                if (ct.GetFixtureA()->IsSensor() || ct.GetFixtureB()->IsSensor()) continue;
                 BodyRec* o = recOf(e->other);
                 if (o->seen == stepNo) continue;
-                b2Contact& ct = *e->contact;
-                if (!ct.IsTouching() || !ct.IsEnabled() || ct.GetFixtureA()->IsSensor() || ct.GetFixtureB()->IsSensor()) continue;
                 o->seen = stepNo;
                 c.push_back(o);
             }
