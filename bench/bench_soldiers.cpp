@@ -7,7 +7,8 @@
 // The figure that matters is the ratio of the World frame to the bare step (at most 1.3). BM_SoldiersRatio
 // measures it in one run, taking turns a whole firing cycle at a time so that both see the same machine
 // (ratio_median, the median turn's, is what a busy machine moves least);
-// BM_SoldiersWorldFrame and BM_SoldiersBareBox2D time each alone, the World's with its phase times.
+// BM_SoldiersWorldFrame and BM_SoldiersBareBox2D time each alone, the World's with its phase times and the
+// bare one's with Box2D's own step (bare_step_us).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -157,9 +158,13 @@ struct BareScene {
             for (b2Body* b : shots) world.DestroyBody(b);
             shots.clear();
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        world.Step(Physics::kStep, 8, 3);
-        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (timeSteps) {
+            const auto t0 = std::chrono::steady_clock::now();
+            world.Step(Physics::kStep, 8, 3);
+            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        } else {
+            world.Step(Physics::kStep, 8, 3);
+        }
         ++count;
     }
     // A World shot is made in a frame's update and starts its 0.12 s clock in the next frame's first-frame
@@ -170,6 +175,8 @@ struct BareScene {
     b2World world;
     std::vector<b2Body*> shots;
     long count = 0;
+    // Box2D's own step, timed only when the form runs alone: the ratio's turns must not pay for the clock.
+    bool timeSteps = false;
     double stepSeconds = 0;  // in b2World::Step alone
 };
 
@@ -191,7 +198,10 @@ BENCHMARK(BM_SoldiersWorldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SoldiersBareBox2D(benchmark::State& state) {
     BareScene scene;
+    scene.timeSteps = true;
     for (auto _ : state) scene.step();
+    // Box2D's own step; BM_SoldiersWorldFrame's phase_physics_step is the World's.
+    state.counters["bare_step_us"] = scene.stepSeconds * 1e6 / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kSoldiers);
 }
 BENCHMARK(BM_SoldiersBareBox2D)->Unit(benchmark::kMicrosecond);
@@ -200,10 +210,7 @@ BENCHMARK(BM_SoldiersBareBox2D)->Unit(benchmark::kMicrosecond);
 void BM_SoldiersRatio(benchmark::State& state) {
     auto world = std::make_unique<WorldScene>();
     auto bare = std::make_unique<BareScene>();
-    bare->stepSeconds = 0;
     sidearm::bench::takeTurns(state, *world, *bare, BareScene::kFireEvery);
-    // Box2D's own step in the bare form; BM_SoldiersWorldFrame's phase_physics_step is the World's.
-    state.counters["bare_step_us"] = bare->stepSeconds * 1e6 / (static_cast<double>(state.iterations()) * BareScene::kFireEvery);
 }
 BENCHMARK(BM_SoldiersRatio)->Unit(benchmark::kMillisecond);
 

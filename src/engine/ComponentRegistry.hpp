@@ -27,15 +27,7 @@ public:
     /// Register T under T::kName with the fields T::fields declares.
     template <class T>
     void add() {
-        ComponentInfo info{T::kName,
-                           typeid(T),
-                           []() -> std::unique_ptr<Component> {
-                               auto c = std::make_unique<T>();
-                               c->hooks_ = Component::hooksOf<T>();
-                               c->roles_ = Component::rolesOf<T>();
-                               return c;
-                           },
-                           {}};
+        ComponentInfo info{T::kName, typeid(T), []() -> std::unique_ptr<Component> { return Component::make<T>(); }, {}};
         Fields<T> f(info.fields);
         T::fields(f);
         byType_.emplace(info.type, info.name);

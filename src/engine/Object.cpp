@@ -137,31 +137,23 @@ void Transform::setLocalScale(Vec3 s) {
     touched();
 }
 
-void Transform::setPosition(Vec3 p) {
-    const Object* parent = object_->parent_;
-    setLocalPosition(parent ? parent->transform_.toLocal(p) : p);
-}
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->toLocal(p) : p); }
 
-void Transform::setRotation(Quat q) {
-    const Object* p = object_->parent_;
-    setLocalRotation(p ? p->transform_.rotation().inverse() * normalized(q) : q);
-}
+void Transform::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * normalized(q) : q); }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Object* p = object_->parent_; p; p = p->parent_) s = s.scaled(p->transform_.localScale_);
+    for (const Transform* p = parent_; p; p = p->parent_) s = s.scaled(p->localScale_);
     return s;
 }
 
 Vec3 Transform::toWorld(Vec3 local) const {
     Vec3 p = localPosition_ + localRotation_.rotate(local.scaled(localScale_));
-    const Object* parent = object_->parent_;
-    return parent ? parent->transform_.toWorld(p) : p;
+    return parent_ ? parent_->toWorld(p) : p;
 }
 
 Vec3 Transform::toLocal(Vec3 world) const {
-    const Object* parent = object_->parent_;
-    Vec3 p = parent ? parent->transform_.toLocal(world) : world;
+    Vec3 p = parent_ ? parent_->toLocal(world) : world;
     p = localRotation_.inverse().rotate(p - localPosition_);
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }

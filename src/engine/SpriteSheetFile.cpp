@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <memory>
 
 #include "engine/JsonDoc.hpp"
@@ -169,12 +168,8 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
 }
 
 std::shared_ptr<const SpriteSheet> SpriteSheetFile::load(const std::string& path, std::string& error) {
-    std::string text;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
-    char buffer[16384];
-    std::size_t got = 0;
-    while (in && (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
-    if (!in || std::ferror(in.get())) {
+    std::string text, why;
+    if (!JsonDoc::readFile(path, text, why)) {
         error = path + ": cannot be read";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -109,6 +110,15 @@ public:
         if constexpr (std::is_base_of_v<Camera, T>) r |= detail::kRoleCamera;
         return r;
     }
+    /// A new component of kind T, told what the engine knows of its kind at compile time: its hooks and
+    /// its roles (Object::add and the registry make every component they make through this).
+    template <class T>
+    static std::unique_ptr<T> make() {
+        auto c = std::make_unique<T>();
+        c->hooks_ = hooksOf<T>();
+        c->roles_ = rolesOf<T>();
+        return c;
+    }
     /// Whether this is a collider (of any shape).
     bool isCollider() const { return roles() & detail::kRoleCollider; }
     /// Whether this is a Body.
@@ -117,7 +127,6 @@ public:
 private:
     friend class Object;
     friend class World;
-    friend class ComponentRegistry;
     friend class PhysicsWorld;
     void switched();  // tells the physics bridge that a body or collider was switched
     Object* object_ = nullptr;

@@ -121,10 +121,7 @@ namespace sidearm {
 
 template <class T>
 T& Object::add() {
-    auto c = std::make_unique<T>();
-    c->hooks_ = T::template hooksOf<T>();
-    c->roles_ = T::template rolesOf<T>();
-    return static_cast<T&>(addComponent(std::move(c)));
+    return static_cast<T&>(addComponent(T::template make<T>()));  // through T: Component may be incomplete here
 }
 
 }  // namespace sidearm

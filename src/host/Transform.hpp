@@ -56,7 +56,7 @@ private:
     void placeInWorld();  // works out position_ from the local place and the ancestors'
 
     Object* object_;
-    const Transform* parent_ = nullptr;  // the parent object's, kept by Object: most reads are of roots, inline
+    const Transform* parent_ = nullptr;  // the parent object's, kept by Object and the World with it
     // The world position, worked out at every write to this object or an ancestor (each reaches
     // touched()) with the formula a read would use: reads far outnumber writes.
     Vec3 position_{};
