@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/World.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Camera.hpp"
 #include "host/Log.hpp"
 #include "host/Sprite.hpp"

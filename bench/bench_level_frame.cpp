@@ -17,7 +17,7 @@
 #include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Store.hpp"
 #include "platform/InputMapper.hpp"
 #include "platform/ScriptedInput.hpp"

@@ -1,6 +1,6 @@
 #include "ads/Reklaminter.hpp"
 
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 #include "host/Host.hpp"
 #include "host/Store.hpp"
 

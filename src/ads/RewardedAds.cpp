@@ -3,8 +3,8 @@
 #include <string>
 
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
-#include "flow/StoredValues.hpp"
+#include "game/Keys.hpp"
+#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"

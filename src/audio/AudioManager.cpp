@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/GameSettings.hpp"
+#include "game/GameSettings.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 

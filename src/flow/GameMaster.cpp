@@ -5,8 +5,8 @@
 
 #include "ads/RewardedAds.hpp"
 #include "audio/AudioManager.hpp"
-#include "flow/LevelCatalogue.hpp"
-#include "flow/StoredValues.hpp"
+#include "game/LevelCatalogue.hpp"
+#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"

@@ -4,8 +4,8 @@
 
 #include "ads/RewardedAds.hpp"
 #include "flow/BackKey.hpp"
-#include "flow/LevelCatalogue.hpp"
-#include "flow/StoredValues.hpp"
+#include "game/LevelCatalogue.hpp"
+#include "game/StoredValues.hpp"
 #include "host/Button.hpp"
 #include "host/Host.hpp"
 #include "host/Image.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/AudioManager.hpp"
-#include "flow/GameSettings.hpp"
+#include "game/GameSettings.hpp"
 #include "host/Text.hpp"
 
 namespace sidearm {

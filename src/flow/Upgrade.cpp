@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/LevelCatalogue.hpp"
-#include "flow/StoredValues.hpp"
+#include "game/Keys.hpp"
+#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Store.hpp"
 #include "host/Text.hpp"

@@ -7,7 +7,7 @@
 
 #include "ads/Reklaminter.hpp"
 #include "audio/AudioManager.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/AudioManager.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 #include "host/Host.hpp"
 #include "host/Image.hpp"
 #include "host/Log.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 #include "host/Animator.hpp"
 #include "host/Host.hpp"
 #include "host/SoundChannel.hpp"

@@ -1,6 +1,6 @@
 #include "scenery/CameraShake.hpp"
 
-#include "flow/GameSettings.hpp"
+#include "game/GameSettings.hpp"
 #include "host/Camera.hpp"
 #include "host/Host.hpp"
 #include "host/Random.hpp"

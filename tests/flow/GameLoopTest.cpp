@@ -9,7 +9,7 @@
 #include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 #include "host/Button.hpp"
 #include "host/Image.hpp"
 #include "host/Store.hpp"

@@ -13,7 +13,7 @@
 #include "enemies/WarPlane.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Store.hpp"
 #include "platform/FrameDriver.hpp"
 #include "player/PlayerStats.hpp"

@@ -10,7 +10,7 @@
 #include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Camera.hpp"
 #include "host/Log.hpp"
 #include "player/Player.hpp"

@@ -3,7 +3,7 @@
 
 #include "SoldierRig.hpp"
 #include "engine/AudioOut.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 
 namespace sidearm::playertest {
 namespace {

@@ -7,7 +7,7 @@
 #include "audio/AudioManager.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/World.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/Keys.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
 #include "host/Button.hpp"

@@ -7,7 +7,7 @@
 #include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 #include "host/Camera.hpp"
 #include "player/PlayerStats.hpp"
 #include "scenery/Camera2DFollow.hpp"

@@ -1,4 +1,4 @@
-#include "flow/StoredValues.hpp"
+#include "game/StoredValues.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
-#include "flow/GameSettings.hpp"
+#include "game/GameSettings.hpp"
 
 #include <algorithm>
 
-#include "flow/LevelCatalogue.hpp"
-#include "flow/StoredValues.hpp"
+#include "game/Keys.hpp"
+#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Store.hpp"
 

@@ -1,8 +1,7 @@
 #pragma once
-// The level catalogue and the progress keys: shared vocabulary, written once here so no component
-// retypes a key or a scene name.
-#include <optional>
-#include <string>
+// The names the game shares below every component: the progress store's keys and the scene names.
+// Written once here, at the bottom of the game's folders, so that no component retypes a key and none
+// has to reach up into another folder for one.
 #include <string_view>
 
 namespace sidearm {
@@ -40,12 +39,5 @@ inline constexpr std::string_view kCameraShakeKey = "cameraShake";
 inline constexpr std::string_view kMenuScene = "Menu";
 /// Number of level scenes ("b1" to "b20").
 inline constexpr int kLevelCount = 20;
-
-/// The scene of level n: "b" followed by n in decimal.
-std::string levelSceneName(int n);
-
-/// The n in 0..kLevelCount whose scene name equals sceneName, tried in increasing order; none otherwise
-/// (the menu, "b01", "b+3", "b21").
-std::optional<int> levelNumberOf(std::string_view sceneName);
 
 }  // namespace sidearm

@@ -1,4 +1,4 @@
-#include "flow/LevelCatalogue.hpp"
+#include "game/LevelCatalogue.hpp"
 
 namespace sidearm {
 
