@@ -3,11 +3,10 @@
 #include <string>
 
 #include "flow/GameMaster.hpp"
+#include "game/CoinBalance.hpp"
 #include "game/Keys.hpp"
-#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
-#include "host/Store.hpp"
 #include "player/Player.hpp"
 
 namespace sidearm {
@@ -73,7 +72,7 @@ void RewardedAds::RegisterEventHandlers(AdHandle ad) {
 }
 
 void RewardedAds::Clickonrewardshow() {
-    cointp = host().store().read(kCoinKey);
+    cointp = CoinBalance::read(host());
     Ads& ads = host().ads();
     if (_rewardedAd != 0 && ads.canShow(_rewardedAd)) {
         Ref<RewardedAds> self(this);
@@ -96,8 +95,8 @@ void RewardedAds::HandleUserEarnedReward() {
     }
     // Paid on the balance as it stands now: coins spent or won while the advert played (the shop,
     // free coins) must not be overwritten by the balance read when it was requested.
-    cointp = addCoins(host().store().read(kCoinKey), kMenuReward);
-    host().store().write(kCoinKey, cointp);
+    cointp = CoinBalance::plus(CoinBalance::read(host()), kMenuReward);
+    CoinBalance::write(host(), cointp);
     host().log().info("Ödül verildi: 100 Coin.");
 }
 

@@ -5,11 +5,10 @@
 
 #include "ads/RewardedAds.hpp"
 #include "audio/AudioManager.hpp"
+#include "game/CoinBalance.hpp"
 #include "game/LevelCatalogue.hpp"
-#include "game/StoredValues.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
-#include "host/Store.hpp"
 #include "host/Text.hpp"
 #include "player/Player.hpp"
 #include "scenery/CameraShake.hpp"
@@ -48,7 +47,7 @@ void GameMaster::onStart() {
 }
 
 void GameMaster::onUpdate() {
-    cointp = host().store().read(kCoinKey);
+    cointp = CoinBalance::read(host());
     if (coinText) coinText->text = std::to_string(cointp);
 }
 
@@ -69,7 +68,7 @@ void GameMaster::Continue() { host().setTimeScale(1); }
 void GameMaster::CoinToContinue() {
     if (cointp < 100) return;
     cointp -= 100;
-    host().store().write(kCoinKey, cointp);
+    CoinBalance::write(host(), cointp);
     if (losePanel) losePanel->setShown(false);
     if (Object* o = host().findByName("Player"))
         if (auto* player = o->get<Player>()) player->HealthFull();
@@ -90,8 +89,8 @@ void GameMaster::ToggleEscapeMenu() { host().loadScene(kMenuScene); }
 
 void GameMaster::CoinAdd(int coins) {
     // Saturating, so that endless free coins cannot wrap the balance round to a debt.
-    cointp = addCoins(cointp, coins);
-    host().store().write(kCoinKey, cointp);
+    cointp = CoinBalance::plus(cointp, coins);
+    CoinBalance::write(host(), cointp);
 }
 
 }  // namespace sidearm

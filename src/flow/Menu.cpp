@@ -4,6 +4,7 @@
 
 #include "ads/RewardedAds.hpp"
 #include "flow/BackKey.hpp"
+#include "game/CoinBalance.hpp"
 #include "game/LevelCatalogue.hpp"
 #include "game/StoredValues.hpp"
 #include "host/Button.hpp"
@@ -11,7 +12,6 @@
 #include "host/Image.hpp"
 #include "host/Input.hpp"
 #include "host/Log.hpp"
-#include "host/Store.hpp"
 #include "host/Text.hpp"
 
 namespace sidearm {
@@ -63,7 +63,7 @@ void Menu::onStart() {
 }
 
 void Menu::onUpdate() {
-    cointp = host().store().read(kCoinKey);
+    cointp = CoinBalance::read(host());
     if (coinText) coinText->text = std::to_string(cointp);
 }
 
@@ -132,7 +132,7 @@ void Menu::Continue() {
         return;
     }
     cointp -= kStartPrice;
-    host().store().write(kCoinKey, cointp);
+    CoinBalance::write(host(), cointp);
     host().loadScene(scene);
 }
 
@@ -147,8 +147,8 @@ void Menu::FirstScene() {
 }
 
 void Menu::FakeCoin() {
-    cointp = addCoins(cointp, kFreeCoins);
-    host().store().write(kCoinKey, cointp);
+    cointp = CoinBalance::plus(cointp, kFreeCoins);
+    CoinBalance::write(host(), cointp);
 }
 
 void Menu::WatchAds() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/CoinBalance.hpp"
 #include "game/Keys.hpp"
 #include "game/StoredValues.hpp"
 #include "host/Host.hpp"
@@ -48,7 +49,7 @@ void Upgrade::SpeedUpgrade() { buy(rspeed, kReloadSpeedKey); }
 
 void Upgrade::buy(std::int32_t& level, std::string_view key) {
     Store& store = host().store();
-    cointp = store.read(kCoinKey);
+    cointp = CoinBalance::read(host());
     if (level >= kMaxLevel) return;
     const std::int32_t next = level + 1;
     const std::int32_t price = next * kPricePerLevel;
@@ -57,7 +58,7 @@ void Upgrade::buy(std::int32_t& level, std::string_view key) {
     level = next;
     store.write(key, level);
     cointp -= price;
-    store.write(kCoinKey, cointp);
+    CoinBalance::write(host(), cointp);
     ImageUpdate();
 }
 

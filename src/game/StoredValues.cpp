@@ -9,10 +9,6 @@
 
 namespace sidearm {
 
-std::int32_t addCoins(std::int32_t balance, std::int64_t amount) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{balance} + amount, INT32_MIN, INT32_MAX));
-}
-
 std::int32_t readClamped(Host& host, std::string_view who, std::string_view key, std::int32_t lo, std::int32_t hi) {
     const std::int32_t stored = host.store().read(key);
     const std::int32_t used = std::clamp(stored, lo, hi);
