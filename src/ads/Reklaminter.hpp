@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Interstitial.hpp"
 #include "host/Ads.hpp"
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 
 namespace sidearm {
 
-class Reklaminter final : public Component {
+class Reklaminter final : public Component, public Interstitial {
 public:
     static constexpr const char* kName = "Reklaminter";
     static void fields(Fields<Reklaminter>& f);
@@ -25,7 +26,7 @@ public:
     /// Drop any held interstitial and load a new one.
     void LoadInterstitialAd();
     /// Show the loaded interstitial if the service can and "RemoveAds" is 0.
-    void ShowAd();
+    void ShowAd() override;
 
     /// The keyword added to every interstitial request.
     static constexpr const char* kKeyword = "game";

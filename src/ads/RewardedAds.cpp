@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "flow/GameMaster.hpp"
 #include "game/CoinBalance.hpp"
 #include "game/Keys.hpp"
+#include "game/LevelFlow.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "player/Player.hpp"
@@ -88,7 +88,7 @@ void RewardedAds::Clickonrewardshow() {
 void RewardedAds::HandleUserEarnedReward() {
     if (host().activeSceneName() != kMenuScene) {
         // A level: a free continue after death.
-        if (auto* gm = object().get<GameMaster>(); gm && gm->losePanel) gm->losePanel->setShown(false);
+        if (auto* flow = object().get<LevelFlow>()) flow->hideLosePanel();
         if (Object* player = host().findByTag("Player"))
             if (auto* p = player->get<Player>()) p->HealthFull();
         return;

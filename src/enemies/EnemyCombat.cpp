@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/GameMaster.hpp"
+#include "game/LevelFlow.hpp"
 #include "host/Body.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/Host.hpp"
@@ -49,7 +49,7 @@ bool fireShot(Component& shooter, const TemplateRef& shot, bool bulletway, Parti
 void payKill(Component& victim, std::int32_t enemyint) {
     Object* gmObject = victim.host().findByName("_GM");
     if (!gmObject) return;
-    if (auto* gm = gmObject->get<GameMaster>()) gm->CoinAdd(enemyint * 10);
+    if (auto* flow = gmObject->get<LevelFlow>()) flow->CoinAdd(enemyint * 10);
 }
 
 void sizeBar(UIRect* rect, float width) {

@@ -1,6 +1,6 @@
 #include "enemies/goldbox.hpp"
 
-#include "flow/GameMaster.hpp"
+#include "game/LevelFlow.hpp"
 #include "host/Animator.hpp"
 #include "host/BoxCollider.hpp"
 #include "host/Host.hpp"
@@ -26,13 +26,13 @@ void goldbox::onCollisionEnter(Object& other) {
 
 Sequence goldbox::openbox() {
     Object* gmObject = host().findByName("_GM");
-    auto* gm = gmObject ? gmObject->get<GameMaster>() : nullptr;
-    if (!gm) {
+    auto* flow = gmObject ? gmObject->get<LevelFlow>() : nullptr;
+    if (!flow) {
         // Nothing paid and nothing more: the box stays solid, and a later touch may try again.
         opening_ = false;
         co_return;
     }
-    gm->CoinAdd(kReward);
+    flow->CoinAdd(kReward);
     co_await seconds(kPassableAfter);
     if (auto* box = object().get<BoxCollider>()) box->setEnabled(false);
     if (ps) host().remove(*ps);

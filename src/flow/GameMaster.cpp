@@ -9,6 +9,7 @@
 #include "game/LevelCatalogue.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
+#include "host/Store.hpp"
 #include "host/Text.hpp"
 #include "player/Player.hpp"
 #include "scenery/CameraShake.hpp"
@@ -69,7 +70,7 @@ void GameMaster::CoinToContinue() {
     if (cointp < 100) return;
     cointp -= 100;
     CoinBalance::write(host(), cointp);
-    if (losePanel) losePanel->setShown(false);
+    hideLosePanel();
     if (Object* o = host().findByName("Player"))
         if (auto* player = o->get<Player>()) player->HealthFull();
 }
@@ -91,6 +92,16 @@ void GameMaster::CoinAdd(int coins) {
     // Saturating, so that endless free coins cannot wrap the balance round to a debt.
     cointp = CoinBalance::plus(cointp, coins);
     CoinBalance::write(host(), cointp);
+}
+
+void GameMaster::recordWin() {
+    // "bwin" only grows; a scene outside the catalogue has no number and changes nothing.
+    if (auto n = levelNumberOf(host().activeSceneName()); n && *n >= host().store().read(kWinKey))
+        host().store().write(kWinKey, *n);
+}
+
+void GameMaster::hideLosePanel() {
+    if (losePanel) losePanel->setShown(false);
 }
 
 }  // namespace sidearm

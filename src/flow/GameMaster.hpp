@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/LevelFlow.hpp"
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
 
@@ -13,8 +14,8 @@ class CameraShake;
 class AudioManager;
 class Text;
 
-/// One per level scene, on the object "_GM" tagged "GM".
-class GameMaster final : public Component {
+/// One per level scene, on the object "_GM" tagged "GM"; the folders below find it as the LevelFlow.
+class GameMaster final : public Component, public LevelFlow {
 public:
     static constexpr const char* kName = "GameMaster";
     static void fields(Fields<GameMaster>& f);
@@ -60,7 +61,11 @@ public:
     void ToggleEscapeMenu();
 
     /// Credit coins to the balance and the store.
-    void CoinAdd(int coins);
+    void CoinAdd(int coins) override;
+    /// Raise "bwin" to the active level when that is higher (the soldier reached the finish).
+    void recordWin() override;
+    /// Hide losePanel, when set.
+    void hideLosePanel() override;
 };
 
 }  // namespace sidearm

@@ -5,9 +5,10 @@
 #include <climits>
 #include <cstdint>
 
-#include "ads/Reklaminter.hpp"
 #include "audio/AudioManager.hpp"
+#include "game/Interstitial.hpp"
 #include "game/LevelCatalogue.hpp"
+#include "game/LevelFlow.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"
@@ -37,7 +38,7 @@ constexpr std::array<HealthLevel, 6> kHealthLevels{{
 // The interstitial on the game master's object, asked for at death and at the finish.
 void requestInterstitial(Host& host) {
     if (Object* gmObject = host.findByTag("GM"))
-        if (auto* ads = gmObject->get<Reklaminter>()) ads->ShowAd();
+        if (auto* ads = gmObject->get<Interstitial>()) ads->ShowAd();
 }
 
 }  // namespace
@@ -105,8 +106,9 @@ void Player::finishLevel() {
         WinPanel->setShown(true);
     }
     bwin = host().store().read(kWinKey);
-    // "bwin" only grows; a scene outside the catalogue has no number and changes nothing.
-    if (auto n = levelNumberOf(scene); n && *n >= bwin) host().store().write(kWinKey, *n);
+    // The win is the level flow's to record, on the object that carries the game master.
+    if (Object* gmObject = host().findByTag("GM"))
+        if (auto* flow = gmObject->get<LevelFlow>()) flow->recordWin();
     requestInterstitial(host());
 }
 
