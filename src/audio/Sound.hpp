@@ -13,13 +13,13 @@ class Sound final {
 public:
     static void fields(Fields<Sound>& f);
 
-    std::string name;           ///< key for play and stop, compared exactly
-    std::string clip;           ///< the clip the channel plays
-    float volume = 0.7f;        ///< base volume, 0..1
-    float pitch = 1.0f;         ///< base pitch multiplier, 0.5..1.5
-    float randomVolume = 0.1f;  ///< full width of the random volume change, as a share of the base
-    float randomPitch = 0.1f;   ///< the same for the pitch
-    bool loop = false;          ///< repeat until stopped
+    std::string name;                  ///< key for play and stop, compared exactly
+    SoundClip clip = SoundClip::None;  ///< the clip the channel plays
+    float volume = 0.7f;               ///< base volume, 0..1
+    float pitch = 1.0f;                ///< base pitch multiplier, 0.5..1.5
+    float randomVolume = 0.1f;         ///< full width of the random volume change, as a share of the base
+    float randomPitch = 0.1f;          ///< the same for the pitch
+    bool loop = false;                 ///< repeat until stopped
 
     /// Take the channel, hand it the clip and the loop flag.
     void SetSource(SoundChannel* _source);

@@ -96,8 +96,8 @@ void SoundChannel::play() {
     AudioOut& out = worldOf(*this).audio();
     if (voice_ >= 0) out.stop(voice_);
     voice_ = -1;
-    if (clip.empty()) return;  // an empty clip is silence
-    voice_ = out.play(clip, std::clamp(volume, 0.f, 1.f), pitch, loop);
+    if (clip == SoundClip::None) return;  // silence
+    voice_ = out.play(choiceName(clip), std::clamp(volume, 0.f, 1.f), pitch, loop);
 }
 
 void SoundChannel::stop() {

@@ -4,10 +4,11 @@
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
+#include "host/SoundClip.hpp"
 
 namespace sidearm {
 
-/// Plays one clip (content/sounds/NAME.wav) through the platform's audio.
+/// Plays one of the game's clips through the platform's audio.
 class SoundChannel final : public Component {
 public:
     /// The kind as scene files name it.
@@ -15,10 +16,10 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<SoundChannel>& f);
 
-    std::string clip;   ///< clip name; empty plays silence
-    float volume = 1;   ///< 0..1
-    float pitch = 1;    ///< playback speed multiplier
-    bool loop = false;  ///< repeat until stopped
+    SoundClip clip = SoundClip::None;  ///< the clip; None plays silence
+    float volume = 1;                  ///< 0..1
+    float pitch = 1;                   ///< playback speed multiplier
+    bool loop = false;                 ///< repeat until stopped
 
     /// Start from the beginning (restarts when already playing).
     void play();

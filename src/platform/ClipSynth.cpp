@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/SoundClip.hpp"
+
 namespace sidearm {
 namespace {
 
@@ -209,6 +211,17 @@ constexpr std::array<Entry, 11> kClips{{{"Music", music},
                                         {"Spawn", spawn},
                                         {"RespawnCountdown", countdownBeep},
                                         {"GameOver", gameOver}}};
+
+// A scene names its clips from host/SoundClip.hpp and the loader refuses any other name, so this table
+// makes exactly those (None, the silence, aside), in the same order: a clip added here is added there.
+constexpr bool makesEverySoundClip() {
+    constexpr auto names = choiceNames(SoundClip{});
+    if (kClips.size() + 1 != names.size()) return false;
+    for (std::size_t i = 0; i < kClips.size(); ++i)
+        if (kClips[i].name != std::string_view(names[i + 1])) return false;
+    return true;
+}
+static_assert(makesEverySoundClip(), "the clips made here and the names of host/SoundClip.hpp differ");
 
 }  // namespace
 

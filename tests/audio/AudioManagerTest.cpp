@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentList.hpp"
 #include "audio/AudioManager.hpp"
 #include "engine/AudioOut.hpp"
+#include "engine/ComponentRegistry.hpp"
+#include "engine/SceneLoader.hpp"
 #include "engine/World.hpp"
 #include "host/Log.hpp"
 #include "support/TestWorld.hpp"
@@ -28,10 +31,10 @@ protected:
         w.startEmptyScene("t");
     }
 
-    static Sound entry(std::string name, std::string clip, bool loop = false) {
+    static Sound entry(std::string name, SoundClip clip, bool loop = false) {
         Sound s;
         s.name = std::move(name);
-        s.clip = std::move(clip);
+        s.clip = clip;
         s.loop = loop;
         return s;
     }
@@ -56,11 +59,12 @@ protected:
 };
 
 TEST_F(Audio, OneChannelPerEntryNamedByIndexAndMusicOnTheFirstFrame) {
-    auto& am = manager({entry("DefaultShot", "shot"), entry("Grunt", "grunt"), entry("Music", "tune", true)});
+    auto& am = manager(
+        {entry("DefaultShot", SoundClip::DefaultShot), entry("Grunt", SoundClip::Grunt), entry("Music", SoundClip::Music, true)});
     EXPECT_TRUE(played().empty());
     w.frame(0.02f);
     EXPECT_EQ(childNames(am.object()), (std::vector<std::string>{"Sound_0_DefaultShot", "Sound_1_Grunt", "Sound_2_Music"}));
-    ASSERT_EQ(played(), std::vector<std::string>{"tune"});
+    ASSERT_EQ(played(), std::vector<std::string>{"Music"});
     EXPECT_TRUE(events().back().loop);
     EXPECT_TRUE(am.soundList()[2].source->isPlaying());
     EXPECT_TRUE(warnings.empty());
@@ -74,7 +78,7 @@ TEST_F(Audio, EmptyListBuildsNothingAndWarnsAboutMusic) {
 }
 
 TEST_F(Audio, LookupIsExactAndCaseSensitive) {
-    auto& am = manager({entry("Music", "tune"), entry("Grunt", "grunt")});
+    auto& am = manager({entry("Music", SoundClip::Music), entry("Grunt", SoundClip::Grunt)});
     w.frame(0.02f);
     for (const char* name : {"music", "Grunt ", "", "Grun"}) {
         SCOPED_TRACE(name);
@@ -83,26 +87,26 @@ TEST_F(Audio, LookupIsExactAndCaseSensitive) {
         am.StopSound(name);
         EXPECT_EQ(warnings, (std::vector<std::string>{std::string(kNotFound) + name, std::string(kNotFound) + name}));
     }
-    EXPECT_EQ(played(), std::vector<std::string>{"tune"});  // only the first frame's music
+    EXPECT_EQ(played(), std::vector<std::string>{"Music"});  // only the first frame's music
 }
 
 TEST_F(Audio, FirstOfTwoLikeNamedEntriesIsTheOnlyOneReached) {
-    auto& am = manager({entry("Music", "tune"), entry("Shot", "first"), entry("Shot", "second")});
+    auto& am = manager({entry("Music", SoundClip::Music), entry("Shot", SoundClip::Explosion), entry("Shot", SoundClip::Laser)});
     w.frame(0.02f);
     EXPECT_EQ(am.object().children().size(), 3u);
     am.PlaySound("Shot");
     EXPECT_TRUE(am.soundList()[1].source->isPlaying());
     am.StopSound("Shot");
     EXPECT_FALSE(am.soundList()[1].source->isPlaying());
-    EXPECT_EQ(played(), (std::vector<std::string>{"tune", "first"}));
+    EXPECT_EQ(played(), (std::vector<std::string>{"Music", "Explosion"}));
 }
 
 TEST_F(Audio, EveryPlayDrawsVolumeAndPitchWithinTheVariation) {
-    Sound fixed = entry("Fixed", "a");
+    Sound fixed = entry("Fixed", SoundClip::Coin);
     fixed.volume = 0.4f;
     fixed.pitch = 1.2f;
     fixed.randomVolume = fixed.randomPitch = 0;
-    auto& am = manager({fixed, entry("Varied", "b")});
+    auto& am = manager({fixed, entry("Varied", SoundClip::Spawn)});
     w.frame(0.02f);
     float lowV = 1, highV = 0;
     for (int i = 0; i < 200; ++i) {
@@ -123,7 +127,7 @@ TEST_F(Audio, EveryPlayDrawsVolumeAndPitchWithinTheVariation) {
 }
 
 TEST_F(Audio, StoppingAQuietEntryDoesNothing) {
-    auto& am = manager({entry("Grunt", "grunt")});
+    auto& am = manager({entry("Grunt", SoundClip::Grunt)});
     w.frame(0.02f);
     warnings.clear();
     am.StopSound("Grunt");
@@ -132,26 +136,43 @@ TEST_F(Audio, StoppingAQuietEntryDoesNothing) {
 }
 
 TEST_F(Audio, SecondManagerInTheSceneRemovesItself) {
-    auto& first = manager({entry("Music", "one")}, "Audio");
-    auto& second = manager({entry("Music", "two")}, "Audio2");
+    auto& first = manager({entry("Music", SoundClip::Music)}, "Audio");
+    auto& second = manager({entry("Music", SoundClip::GameOver)}, "Audio2");
     Ref<Object> secondObject(&second.object());
     w.frame(0.02f);
     EXPECT_EQ(AudioManager::instance.get(), &first);
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(w.findByName("Sound_0_Music")->parent(), &first.object());
-    EXPECT_EQ(played(), std::vector<std::string>{"one"});
+    EXPECT_EQ(played(), std::vector<std::string>{"Music"});
 }
 
 TEST_F(Audio, TheNextScenesManagerTakesOver) {
-    manager({entry("Music", "one", true)});
+    manager({entry("Music", SoundClip::Music, true)});
     w.frame(0.02f);
     w.startEmptyScene("u");  // the old manager and its channels go
     EXPECT_FALSE(AudioManager::instance);
-    auto& next = manager({entry("Music", "two", true)});
+    auto& next = manager({entry("Music", SoundClip::GameOver, true)});
     EXPECT_EQ(AudioManager::instance.get(), &next);
     w.frame(0.02f);
-    EXPECT_EQ(played(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(played(), (std::vector<std::string>{"Music", "GameOver"}));
     EXPECT_TRUE(next.soundList()[0].source->isPlaying());
+}
+
+// A misspelt clip in a scene's list of sounds would play silence for ever; the loader refuses it instead,
+// naming the entry and every clip there is.
+TEST(AudioRig, AMisspeltClipIsRefusedAtLoadWithTheClipsThereAre) {
+    ComponentRegistry registry;
+    registerAllComponents(registry);
+    SceneLoader loader(registry, SIDEARM_CONTENT_DIR);
+    const std::string scene = R"({"objects": [{"name": "AudioManager", "components": {"AudioManager": {"sounds": [
+        {"name": "Music", "clip": "Music"}, {"name": "Grunt", "clip": "grunt"}]}}}]})";
+    std::string error;
+    EXPECT_FALSE(loader.checkText(scene, "t.json", error));
+    EXPECT_NE(error.find("t.json: object AudioManager: component AudioManager: setting sounds[1].clip: expected one of "
+                         "\"none\", \"Music\", \"DefaultShot\""),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("\"GameOver\", got text \"grunt\""), std::string::npos) << error;
 }
 
 }  // namespace

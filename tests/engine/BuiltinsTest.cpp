@@ -164,7 +164,7 @@ TEST(SceneSwitch, LoadsANameOfTheSceneListAtTheEndOfTheFrameAndRefusesAnyOther) 
 TEST(SoundChannel, PlaysThroughTheWorldsAudioAndRestartsWhenPlayedAgain) {
     TestWorld t;
     auto& s = t.object("S").add<SoundChannel>();
-    s.clip = "Music";
+    s.clip = SoundClip::Music;
     s.volume = 0.5f;
     s.loop = true;
     t.start();

@@ -207,6 +207,8 @@ TEST(BuiltinChoices, AMisspeltValueIsRefusedWithTheAllowedNames) {
         {"Image", "fill", R"("horizontal", "radial")"},
         {"Image", "shape", R"("box", "circle", "arrowLeft", "arrowRight", "arrowUp")"},
         {"Text", "align", R"("left", "center", "right")"},
+        {"SoundChannel", "clip",
+         R"("none", "Music", "DefaultShot", "ReloadGun", "Grunt", "LandingFootsteps", "Explosion", "Laser", "Coin", "Spawn", "RespawnCountdown", "GameOver")"},
     };
     for (const auto& c : cases) {
         const std::string scene = std::string(R"({"objects": [{"name": "A", "components": {")") + c.component + R"(": {")" +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "audio/AudioManager.hpp"
 #include "flow/BackKey.hpp"
@@ -27,10 +28,10 @@ struct Rig {
     Rig() {
         AudioManager::instance = nullptr;
         audio = &t.object("Audio").add<AudioManager>();
-        for (const char* name : {"Music", "DefaultShot"}) {
+        for (const auto& [name, clip] : {std::pair{"Music", SoundClip::Music}, {"DefaultShot", SoundClip::DefaultShot}}) {
             Sound s;
             s.name = name;
-            s.clip = name;
+            s.clip = clip;
             s.volume = 0.5f;
             s.randomVolume = 0;
             s.loop = std::string(name) == "Music";

@@ -85,7 +85,7 @@ struct LevelRig {
         Object& sound = world.createObject("AudioManager");
         Sound grunt;
         grunt.name = "Grunt";
-        grunt.clip = "grunt";
+        grunt.clip = SoundClip::Grunt;
         sound.add<AudioManager>().soundList().push_back(grunt);
 
         stats = &world.createObject("Stats").add<PlayerStats>();

@@ -32,7 +32,7 @@ struct FigureRig {
         auto& am = t.object("Audio").add<AudioManager>();
         Sound land;
         land.name = "LandingFootsteps";
-        land.clip = "land";
+        land.clip = SoundClip::LandingFootsteps;
         am.soundList() = {land};
 
         Object& floor = t.object("Floor");
@@ -58,7 +58,7 @@ struct FigureRig {
     int landings() {
         int n = 0;
         for (auto& e : t.audio().events())
-            if (!e.stop && e.clip == "land") ++n;
+            if (!e.stop && e.clip == "LandingFootsteps") ++n;
         return n;
     }
 };

@@ -59,14 +59,14 @@ TEST(PlayerHealth, ContactsDamageAndHealThroughTheClamp) {
         rig.stats->setCurHealth(c.before);
         rig.indicator->SetHealth(c.before, 100);
         Object& other = rig.tagged("Other", c.tag);
-        const int gruntsBefore = rig.plays("grunt");
+        const int gruntsBefore = rig.plays("Grunt");
         if (c.persists) {
             rig.player->onTriggerStay(other);
         } else {
             rig.player->onTriggerEnter(other);
         }
         EXPECT_EQ(rig.health(), c.after) << c.tag << " at " << c.before;
-        EXPECT_EQ(rig.plays("grunt") - gruntsBefore, c.grunt ? 1 : 0) << c.tag << " at " << c.before;
+        EXPECT_EQ(rig.plays("Grunt") - gruntsBefore, c.grunt ? 1 : 0) << c.tag << " at " << c.before;
         EXPECT_FLOAT_EQ(rig.bar(), c.after / 100.f);
         rig.frames(1);
         // Only the potion is taken away.
@@ -96,7 +96,7 @@ TEST(PlayerHealth, HazardsDamageEveryPhysicsStepWhileTheSoldierStandsInThem) {
         rig.frames(30);
         ASSERT_GT(counter.steps, 0);
         EXPECT_EQ(rig.health(), 350 - c.perStep * counter.steps) << c.tag;
-        EXPECT_EQ(rig.plays("grunt"), counter.steps) << c.tag;
+        EXPECT_EQ(rig.plays("Grunt"), counter.steps) << c.tag;
     }
 }
 

@@ -62,10 +62,10 @@ struct SoldierRig {
     void build(bool withAudio = true) {
         if (withAudio) {
             auto& audio = w.createObject("Audio").add<AudioManager>();
-            for (const char* n : {"Music", "DefaultShot", "ReloadGun", "Grunt"}) {
+            for (SoundClip clip : {SoundClip::Music, SoundClip::DefaultShot, SoundClip::ReloadGun, SoundClip::Grunt}) {
                 Sound s;
-                s.name = n;
-                s.clip = n;
+                s.name = choiceName(clip);
+                s.clip = clip;
                 s.randomVolume = s.randomPitch = 0;
                 audio.soundList().push_back(s);
             }

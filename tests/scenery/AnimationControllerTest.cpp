@@ -47,7 +47,7 @@ struct OpeningRig {
         bomb = nullptr;
         if (withBloodAndBomb) {
             bomb = &world.createObject("Bomb");
-            bomb->add<SoundChannel>().clip = "bomb";
+            bomb->add<SoundChannel>().clip = SoundClip::Explosion;
             bomb->setShown(false);
         }
         Object& o = world.createObject("Opening");
@@ -66,8 +66,8 @@ struct OpeningRig {
         world.runPendingCreation();
     }
     int bombSounds() const {
-        return static_cast<int>(
-            std::count_if(audio.events().begin(), audio.events().end(), [](auto& e) { return !e.stop && e.clip == "bomb"; }));
+        return static_cast<int>(std::count_if(audio.events().begin(), audio.events().end(),
+                                              [](auto& e) { return !e.stop && e.clip == "Explosion"; }));
     }
     bool uiShown(int n = 7) const {
         return std::all_of(ui.begin(), ui.begin() + n, [](Object* u) { return u->shownSelf(); });
