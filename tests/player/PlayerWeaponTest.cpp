@@ -4,6 +4,7 @@
 #include "SoldierRig.hpp"
 #include "engine/AudioOut.hpp"
 #include "game/Keys.hpp"
+#include "player/MineControl.hpp"
 
 namespace sidearm::playertest {
 namespace {
@@ -258,6 +259,32 @@ TEST(PlayerMines, MinesCanBeLaidDuringAReload) {
     ASSERT_TRUE(rig.p->reloadpress);
     rig.p->MayinAt();
     EXPECT_EQ(rig.count("Mayin"), 1u);
+}
+
+// The mine button stands exactly while a mine is left: none, or a count a damaged save made negative,
+// hides it; one is enough to show it, and laying the last hides it again.
+TEST(PlayerMines, TheMineButtonShowsExactlyWhileAMineIsLeft) {
+    const struct {
+        std::int32_t mines;
+        bool shown;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SoldierRig rig;
+        rig.w.store().write(kLandmineKey, c.mines);
+        rig.build();
+        Object& button = rig.w.createObject("MineButton");
+        button.setShown(!c.shown);  // the control, not the starting state, decides
+        auto& control = rig.w.createObject("MineControl").add<MineControl>();
+        control.player = rig.p;
+        control.button = &button;
+        rig.w.runPendingCreation();
+        rig.frames();
+        EXPECT_EQ(button.shownSelf(), c.shown) << c.mines << " mines";
+        if (c.mines != 1) continue;
+        rig.p->MayinAt();
+        rig.frames();
+        EXPECT_FALSE(button.shownSelf()) << "the last mine laid";
+    }
 }
 
 }  // namespace
