@@ -112,7 +112,7 @@ bool SceneChecker::object(const JNode& j, int parent, std::size_t index, const s
     if (!j.isObject()) return fail(at(placeholder) + "expected an object, got " + got(j));
     // The check recurses per level; a hostile file must not run it out of stack.
     if (depth >= kMaxDepth) return fail(at(placeholder) + "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    if (doc_.find(j, "template")) return instance(j, parent, placeholder, parentPath);
+    if (doc_.find(j, "template")) return instance(j, parent, placeholder, parentPath, depth);
 
     const JNode* nameNode = doc_.find(j, "name");
     std::string name;
@@ -228,7 +228,8 @@ bool SceneChecker::component(int self, const std::string& path, const JNode& bod
 }
 
 // A copy of a template: its checked objects are appended, the instance's own keys replace the root's.
-bool SceneChecker::instance(const JNode& j, int parent, const std::string& placeholder, const std::string& parentPath) {
+bool SceneChecker::instance(const JNode& j, int parent, const std::string& placeholder, const std::string& parentPath,
+                            int depth) {
     const JNode& t = *doc_.find(j, "template");
     const JNode* nameNode = doc_.find(j, "name");
     std::string shown = nameNode && goodName(*nameNode) ? join(parentPath, nameNode->text) : placeholder;
@@ -260,7 +261,7 @@ bool SceneChecker::instance(const JNode& j, int parent, const std::string& place
         root.name = nameNode->text;
     else if (parent < 0 && !defaultName_.empty())
         root.name = defaultName_;  // a template whose root is a copy of another
-    return instanceKeys(j, base, join(parentPath, root.name), std::string(t.text));
+    return instanceKeys(j, base, join(parentPath, root.name), std::string(t.text), depth);
 }
 
 // The parameter values an instance gives; one written as `{"$": NAME}` passes on this file's own.
@@ -281,9 +282,10 @@ bool SceneChecker::instanceArguments(const JNode* j, const std::string& path, Te
     return true;
 }
 
-bool SceneChecker::instanceKeys(const JNode& j, int base, const std::string& path, const std::string& templateName) {
+bool SceneChecker::instanceKeys(const JNode& j, int base, const std::string& path, const std::string& templateName, int depth) {
     const JNode* over = nullptr;
     const JNode* added = nullptr;
+    const JNode* children = nullptr;
     for (const JNode& m : doc_.items(j)) {
         if (m.key == "template" || m.key == "name" || m.key == "parameters") continue;
         if (m.key == "overrides") {
@@ -291,12 +293,21 @@ bool SceneChecker::instanceKeys(const JNode& j, int base, const std::string& pat
         } else if (m.key == "components") {
             added = &m;
         } else if (m.key == "children") {
-            return fail(at(path) + "\"children\" cannot be given to a template instance");
+            if (!m.isArray()) return fail(at(path) + "\"children\": expected an array of objects, got " + got(m));
+            children = &m;
         } else if (!placement(node(base), m, path)) {
             return false;
         }
     }
-    return (!over || overrides(*over, base, path, templateName)) && (!added || addedComponents(*added, base, path, templateName));
+    if ((over && !overrides(*over, base, path, templateName)) || (added && !addedComponents(*added, base, path, templateName)))
+        return false;
+    if (!children) return true;
+    // Children the instance adds stand after the template root's own, written (and resolved) here.
+    const std::size_t own = node(base).children.size();
+    auto list = doc_.items(*children);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!object(list[i], base, own + i, path, depth + 1)) return false;
+    return true;
 }
 
 // Settings for components the template's root carries; their paths resolve where the instance is written.

@@ -61,9 +61,9 @@ private:
     bool placement(ParsedNode& n, const JsonDoc::Node& v, const std::string& path);
     bool queueSettings(int self, std::size_t ci, const std::string& path, const JsonDoc::Node& body);
     bool component(int self, const std::string& path, const JsonDoc::Node& body);
-    bool instance(const JsonDoc::Node& j, int parent, const std::string& placeholder, const std::string& parentPath);
+    bool instance(const JsonDoc::Node& j, int parent, const std::string& placeholder, const std::string& parentPath, int depth);
     bool instanceArguments(const JsonDoc::Node* j, const std::string& path, TemplateArguments& given);
-    bool instanceKeys(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
+    bool instanceKeys(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName, int depth);
     bool overrides(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
     bool addedComponents(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
     bool settings();

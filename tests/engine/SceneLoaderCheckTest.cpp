@@ -135,8 +135,11 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
          "t.json: object Good: component Probe: setting other: no object at path \"Tip\""},
         {"an instance adding a kind its root has", R"({"objects": [{"template": "Good", "components": {"Probe": {}}}]})",
          "t.json: object Good: template \"Good\" already has a Probe; use \"overrides\""},
-        {"children on an instance", R"({"objects": [{"template": "Good", "children": []}]})",
-         "t.json: object Good: \"children\" cannot be given to a template instance"},
+        {"children of an instance not a list", R"({"objects": [{"template": "Good", "children": {}}]})",
+         "t.json: object Good: \"children\": expected an array of objects, got an object"},
+        {"a child an instance adds, faulty",
+         R"({"objects": [{"template": "Good", "children": [{"name": "X", "components": {"Probe": {"other": "Tip"}}}]}]})",
+         "t.json: object Good/X: component Probe: setting other: no object at path \"Tip\""},
     };
     for (const BadCase& c : cases) {
         std::string got = fault(c.text);

@@ -1,4 +1,4 @@
-// Template parameters and added components, built; and what a file may ask at load: placements within
+// Template parameters and the components and children an instance adds, built; and what a file may ask at load: placements within
 // bounds and no more physics bodies and colliders than the physics holds, template contents counted.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,12 @@ TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
     EXPECT_TRUE(dynamic_cast<Probe*>(comps[0].get()));
     EXPECT_TRUE(dynamic_cast<Target*>(comps[1].get()));
     EXPECT_EQ(probeAt("Caller")->onClick.at(0).object.get(), w.findByName("Given"));
+    // So does an added child, whose paths resolve where the instance is written.
+    const auto& kids = w.findByName("Given")->children();
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0]->name(), "Tip");
+    EXPECT_EQ(kids[1]->name(), "Extra");
+    EXPECT_EQ(kids[1]->get<Probe>()->other.get(), w.findByName("Caller"));
 
     // A template hands its own parameter on to a template inside it, default or given.
     EXPECT_EQ(w.findByName("Wrapped")->findChild("Inner")->get<Probe>()->count, 11);
