@@ -20,9 +20,11 @@ struct ParsedValue {
     std::int32_t i = 0;
     bool b = false;
     float f[4] = {0, 0, 0, 0};
-    std::string text;  ///< Text; Template name; Binding component
-    std::string op;    ///< Binding operation
-    int ref = -1;      ///< ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
+    std::string text;       ///< Text; Template name; Binding component
+    std::string op;         ///< Binding operation
+    int ref = -1;           ///< ObjectRef, ComponentRef, Binding: object index in the list it was checked in; -1 none
+    bool absolute = false;  ///< ref counts in the final list already (a scene path, resolved where placed)
+    std::string scenePath;  ///< in a template: a path from the top of the scene an instance is placed in
     std::shared_ptr<const SpriteSheet> sheet;  ///< Sheet
     std::vector<ParsedValue> items;            ///< Array
     std::vector<ParsedMember> members;         ///< Record
@@ -66,6 +68,7 @@ struct ParsedScene {
     std::vector<ParsedNode> nodes;        ///< parents before children, in file order
     std::vector<int> tops;                ///< the objects at the top, in order
     std::vector<std::string> parameters;  ///< a template's parameters, in the order declared
+    bool reachesScene = false;            ///< a template with scene paths, resolved where an instance is placed
 };
 
 }  // namespace sidearm

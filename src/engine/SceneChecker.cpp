@@ -78,7 +78,7 @@ bool SceneChecker::scene() {
     auto list = doc_.items(*objects);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!object(list[i], -1, i, "")) return false;
-    return settings() && kindChecks() && physicsCaps();
+    return sceneReferences() && settings() && kindChecks() && physicsCaps();
 }
 
 bool SceneChecker::templateRoot(const std::string& name, const TemplateArguments* given) {
@@ -88,7 +88,7 @@ bool SceneChecker::templateRoot(const std::string& name, const TemplateArguments
     if (const JNode* p = root.isObject() && !doc_.find(root, "template") ? doc_.find(root, "parameters") : nullptr)
         if (!parameters(*p, given)) return false;
     if (!object(root, -1, 0, "")) return false;
-    return settings() && kindChecks() && physicsCaps();
+    return sceneReferences() && settings() && kindChecks() && physicsCaps();
 }
 
 // A template's parameters and their defaults; a value given by the instance takes a default's place.
@@ -255,6 +255,7 @@ bool SceneChecker::instance(const JNode& j, int parent, const std::string& place
         out_.nodes.push_back(std::move(n));
     }
     link(base, parent);
+    if (tpl->reachesScene) placed_.push_back({base, tpl->nodes.size()});
     ParsedNode& root = node(base);
     root.position = {};  // where an instance stands is the scene's say, not the template's
     if (nameNode)
@@ -340,6 +341,49 @@ bool SceneChecker::addedComponents(const JNode& j, int base, const std::string& 
     return true;
 }
 
+// The paths from the scene's top in template copies: resolved in a scene once every object is known
+// (they may point forwards), passed on in a template.
+bool SceneChecker::sceneReferences() {
+    if (isTemplate_) {
+        out_.reachesScene = out_.reachesScene || !placed_.empty();
+        return true;
+    }
+    for (auto [base, count] : placed_)
+        if (!sceneReferences(base, count)) return false;
+    return true;
+}
+
+bool SceneChecker::sceneReferences(int base, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        for (ParsedComponent& pc : node(base + static_cast<int>(i)).components)
+            for (ParsedSetting& st : pc.settings)
+                if (std::string why = placeReference(st.value, *st.field->type); !why.empty())
+                    return fail(at(pathOf(base + static_cast<int>(i))) + "component " + pc.info->name + ": setting " +
+                                st.field->name + ": " + why);
+    return true;
+}
+
+// Resolves the scene paths in one value, its elements and members included; "" or what is wrong.
+std::string SceneChecker::placeReference(ParsedValue& v, const FieldType& t) {
+    if (!v.scenePath.empty()) {
+        const int found = resolve(v.scenePath);
+        const std::string shown = inQuotes("/" + v.scenePath);
+        if (found < 0) return "no object at path " + shown + " in the scene";
+        const std::string kind = t.tag == FieldType::Tag::ComponentRef ? t.componentKind
+                                 : t.tag == FieldType::Tag::Binding    ? v.text
+                                                                       : "";
+        if (!kind.empty() && !carries(found, kind)) return "object " + shown + " has no " + kind;
+        v.ref = found;
+        v.absolute = true;
+        v.scenePath.clear();
+    }
+    for (ParsedValue& item : v.items)
+        if (std::string why = placeReference(item, *t.element); !why.empty()) return why;
+    for (ParsedMember& m : v.members)
+        if (std::string why = placeReference(m.value, *m.field->type); !why.empty()) return why;
+    return {};
+}
+
 bool SceneChecker::settings() {
     SettingReader reader(cache_, *this, arguments_);
     for (const Pending& p : pending_) {
@@ -349,6 +393,7 @@ bool SceneChecker::settings() {
         if (!why.empty()) return fail(at(pathOf(p.node)) + "component " + pc.info->name + ": " + why);
         pc.settings.push_back({p.field, std::move(v), 0});
     }
+    out_.reachesScene = out_.reachesScene || reader.reachedScene();
     return true;
 }
 
@@ -361,7 +406,7 @@ bool SceneChecker::kindChecks() {
         int objectSetting(std::string_view name) const override {
             for (const ParsedSetting& s : pc->settings)
                 if (s.field->name == name && s.field->type->tag == FieldType::Tag::ObjectRef)
-                    return s.value.ref < 0 ? -1 : s.value.ref + s.base;
+                    return s.value.ref < 0 ? -1 : s.value.ref + (s.value.absolute ? 0 : s.base);
             return -1;
         }
         std::vector<int> children(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].children; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ContentCache.hpp"
@@ -15,6 +16,7 @@
 namespace sidearm {
 
 struct FieldInfo;
+struct FieldType;
 
 /// One file's check; the first fault ends it with error() set to one line.
 class SceneChecker {
@@ -40,6 +42,8 @@ public:
     int resolve(std::string_view path) const;
     /// Whether object n carries a component of that kind.
     bool carries(int n, std::string_view kind) const;
+    /// Whether the file is a template (its paths start at its root).
+    bool isTemplate() const { return isTemplate_; }
 
 private:
     struct Pending {
@@ -66,6 +70,9 @@ private:
     bool instanceKeys(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName, int depth);
     bool overrides(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
     bool addedComponents(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
+    bool sceneReferences();
+    bool sceneReferences(int base, std::size_t count);
+    std::string placeReference(ParsedValue& v, const FieldType& t);
     bool settings();
     bool kindChecks();
     bool physicsCaps();
@@ -79,7 +86,8 @@ private:
     std::string defaultName_;
     std::string error_;
     std::vector<Pending> pending_;
-    TemplateArguments arguments_;  // what `{"$": NAME}` stands for in this file
+    std::vector<std::pair<int, std::size_t>> placed_;  // template copies with scene paths: first object, count
+    TemplateArguments arguments_;                      // what `{"$": NAME}` stands for in this file
 
     struct NameHash {
         using is_transparent = void;

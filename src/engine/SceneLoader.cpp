@@ -22,9 +22,31 @@ using Tag = FieldType::Tag;
 
 namespace {
 
+// The live object at a path from the scene's top, or null: what a spawned copy's scene paths name.
+Object* fromTop(const World& world, std::string_view path) {
+    Object* found = nullptr;
+    for (std::string_view part : scenetext::splitPath(path)) {
+        if (!found) {
+            for (Object* r : world.roots())
+                if (r->name() == part) {
+                    found = r;
+                    break;
+                }
+        } else {
+            found = found->findChild(part);
+        }
+        if (!found) return nullptr;
+    }
+    return found;
+}
+
 // Store a checked value into a field, objects being the final list the value's indices count in.
-void store(const ParsedValue& v, const FieldType& t, void* field, const std::vector<Object*>& objects, int base) {
-    auto target = [&](int ref) -> Object* { return ref < 0 ? nullptr : objects[static_cast<std::size_t>(base + ref)]; };
+void store(const ParsedValue& v, const FieldType& t, void* field, const std::vector<Object*>& objects, int base,
+           const World& world) {
+    auto target = [&](int ref) -> Object* {
+        if (!v.scenePath.empty()) return fromTop(world, v.scenePath);  // a spawned copy: the scene as it stands
+        return ref < 0 ? nullptr : objects[static_cast<std::size_t>(v.absolute ? ref : base + ref)];
+    };
     switch (t.tag) {
         case Tag::Int: *static_cast<std::int32_t*>(field) = v.i; break;
         case Tag::Float: *static_cast<float*>(field) = v.f[0]; break;
@@ -40,10 +62,10 @@ void store(const ParsedValue& v, const FieldType& t, void* field, const std::vec
         case Tag::Sheet: *static_cast<SheetRef*>(field) = SheetRef{v.text, v.sheet}; break;
         case Tag::Array:
             t.resize(field, v.items.size());
-            for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base);
+            for (std::size_t i = 0; i < v.items.size(); ++i) store(v.items[i], *t.element, t.at(field, i), objects, base, world);
             break;
         case Tag::Record:
-            for (const ParsedMember& m : v.members) store(m.value, *m.field->type, m.field->address(field), objects, base);
+            for (const ParsedMember& m : v.members) store(m.value, *m.field->type, m.field->address(field), objects, base, world);
             break;
         case Tag::Binding: *static_cast<Binding*>(field) = Binding{target(v.ref), v.text, v.op}; break;
     }
@@ -89,7 +111,7 @@ std::vector<Object*> SceneLoader::Impl::make(const ParsedScene& s, Object* paren
         for (std::size_t c = 0; c < n.components.size(); ++c) {
             void* owner = static_cast<Component*>(comps[first + c].get());
             for (const ParsedSetting& st : n.components[c].settings)
-                store(st.value, *st.field->type, st.field->address(owner), objects, st.base);
+                store(st.value, *st.field->type, st.field->address(owner), objects, st.base, w);
         }
     }
     return objects;

@@ -117,11 +117,7 @@ std::string SettingReader::reference(const JNode& j, const FieldType& t, const s
     if (t.tag == Tag::ObjectRef || t.tag == Tag::ComponentRef) {
         if (j.isNull()) return {};
         if (!j.isString()) return expected();
-        v.ref = checker_.resolve(j.text);
-        if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(j.text);
-        if (t.tag == Tag::ComponentRef && !checker_.carries(v.ref, t.componentKind))
-            return "setting " + label + ": object " + inQuotes(j.text) + " has no " + t.componentKind;
-        return {};
+        return target(j.text, t.tag == Tag::ComponentRef ? std::string_view(t.componentKind) : std::string_view(), label, v);
     }
     if (j.isNull() || (j.isString() && j.text.empty())) return {};
     if (!j.isString() || !scenetext::safeName(j.text)) return expected();
@@ -179,14 +175,27 @@ std::string SettingReader::binding(const JsonDoc& doc, const JNode& j, const Fie
     if (!o || !o->isString() || !c || !c->isString() || !op || !op->isString()) return expected(t.name + " with three texts");
     const ComponentInfo* info = cache_.registry().find(std::string(c->text));
     if (!info) return "setting " + label + ": unknown component " + inQuotes(c->text);
-    v.ref = checker_.resolve(o->text);
-    if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(o->text);
-    if (!checker_.carries(v.ref, c->text))
-        return "setting " + label + ": object " + inQuotes(o->text) + " has no " + std::string(c->text);
+    if (std::string why = target(o->text, c->text, label, v); !why.empty()) return why;
     if (!info->fields.findOperation(op->text))
         return "setting " + label + ": " + std::string(c->text) + " has no operation " + inQuotes(op->text);
     v.text = std::string(c->text);
     v.op = op->text;
+    return {};
+}
+
+// The object a path names, carrying kind when one is asked for. A path from the scene's top ("/_GM") in
+// a template is kept for where an instance is placed; in a scene it is the same as one without the "/".
+std::string SettingReader::target(std::string_view path, std::string_view kind, const std::string& label, ParsedValue& v) {
+    const bool fromTop = path.starts_with('/');
+    if (fromTop && checker_.isTemplate()) {
+        v.scenePath = std::string(path.substr(1));
+        reachedScene_ = true;
+        return {};
+    }
+    v.ref = checker_.resolve(fromTop ? path.substr(1) : path);
+    if (v.ref < 0) return "setting " + label + ": no object at path " + inQuotes(path);
+    if (!kind.empty() && !checker_.carries(v.ref, kind))
+        return "setting " + label + ": object " + inQuotes(path) + " has no " + std::string(kind);
     return {};
 }
 

@@ -23,6 +23,8 @@ public:
     std::string read(const JsonDoc& doc, const JsonDoc::Node& j, const FieldType& t, const std::string& label, ParsedValue& v);
     /// The parameter a value names when it is `{"$": NAME}`, or null.
     static const JsonDoc::Node* parameterOf(const JsonDoc& doc, const JsonDoc::Node& j);
+    /// Whether a value read so far names an object of the scene an instance will be placed in ("/Path").
+    bool reachedScene() const { return reachedScene_; }
 
 private:
     std::string scalar(const JsonDoc& doc, const JsonDoc::Node& j, const FieldType& t, ParsedValue& v);
@@ -30,10 +32,12 @@ private:
     std::string array(const JsonDoc& doc, const JsonDoc::Node& j, const FieldType& t, const std::string& label, ParsedValue& v);
     std::string record(const JsonDoc& doc, const JsonDoc::Node& j, const FieldType& t, const std::string& label, ParsedValue& v);
     std::string binding(const JsonDoc& doc, const JsonDoc::Node& j, const FieldType& t, const std::string& label, ParsedValue& v);
+    std::string target(std::string_view path, std::string_view kind, const std::string& label, ParsedValue& v);
 
     ContentCache& cache_;
     const SceneChecker& checker_;
     const TemplateArguments& arguments_;
+    bool reachedScene_ = false;
 };
 
 }  // namespace sidearm

@@ -69,6 +69,30 @@ TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
     EXPECT_EQ(spawned->get<Probe>()->label, "plain");
 }
 
+// A template may name the scene's objects from its top ("/Hud/Bar"): resolved where each instance is
+// placed, however deep, and forwards like any scene path.
+TEST(TemplateScenePaths, ResolveInTheSceneAnInstanceIsPlacedIn) {
+    test::TestWorld t("wired", WorldConfig{.contentDir = kBoundsContent});
+    probes::registerProbes(t->registry());
+    ASSERT_TRUE(t->loadSceneFile(kBoundsContent + "/Wired.json"));
+    World& w = t.world();
+    Object* bar = w.findByName("Bar");
+    for (Object* o : {w.findByName("W"), w.findByName("Outer")->findChild("Deep")}) {
+        ASSERT_TRUE(o);
+        auto* p = o->get<Probe>();
+        EXPECT_EQ(p->other.get(), bar);
+        EXPECT_EQ(p->target.get(), bar->get<Target>());
+        EXPECT_EQ(p->onClick.at(0).object.get(), w.findByName("Hud"));
+    }
+    // A spawned copy finds them in the scene as it stands; one that is not there reads as none.
+    Object* spawned = w.spawn(TemplateRef{"Wired"}, {}, Quat::identity());
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(spawned->get<Probe>()->target.get(), bar->get<Target>());
+    w.remove(*w.findByName("Hud"));
+    t.step();
+    EXPECT_EQ(w.spawn(TemplateRef{"Wired"}, {}, Quat::identity())->get<Probe>()->other.get(), nullptr);
+}
+
 class LoadBounds : public ::testing::Test {
 protected:
     LoadBounds() {
@@ -88,7 +112,7 @@ protected:
     SceneLoader loader{registry, kBoundsContent};
 };
 
-TEST_F(LoadBounds, TemplateParameterFaultsNameTheInstance) {
+TEST_F(LoadBounds, TemplateFaultsNameTheInstance) {
     const std::string L = kBoundsContent + "/templates/";
     const struct {
         const char* what;
@@ -105,6 +129,11 @@ TEST_F(LoadBounds, TemplateParameterFaultsNameTheInstance) {
         {"passing on a parameter a scene has not",
          R"({"objects": [{"template": "Labelled", "parameters": {"count": {"$": "n"}}}]})",
          "t.json: object #0: parameter \"count\": unknown parameter \"n\""},
+        {"a scene path the scene lacks", R"({"objects": [{"template": "Wired", "name": "W"}]})",
+         "t.json: object W: component Probe: setting other: no object at path \"/Hud/Bar\" in the scene"},
+        {"a scene path to an object without the kind",
+         R"({"objects": [{"name": "Hud", "children": [{"name": "Bar", "components": {"Target": {}}}]}, {"template": "WiredInside"}]})",
+         "t.json: object WiredInside/Deep: component Probe: setting onClick: object \"/Hud\" has no Target"},
         {"parameters on a plain object", R"({"objects": [{"name": "A", "parameters": {}}]})",
          "t.json: object A: \"parameters\" belongs to a template's root and to template instances"},
     };
