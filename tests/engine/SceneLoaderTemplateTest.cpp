@@ -15,9 +15,6 @@
 namespace sidearm {
 namespace {
 
-using probes::Probe;
-using probes::Target;
-
 const std::string kBoundsContent = SIDEARM_FIXTURES_DIR "/scenes";
 
 TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
@@ -28,9 +25,9 @@ TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
     auto probeAt = [&](const char* name, const char* child = nullptr) {
         Object* o = w.findByName(name);
         if (o && child) o = o->findChild(child);
-        return o ? o->get<Probe>() : nullptr;
+        return o ? o->get<probes::Probe>() : nullptr;
     };
-    Probe* plain = probeAt("Plain");
+    probes::Probe* plain = probeAt("Plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->count, 3);
     EXPECT_EQ(plain->label, "plain");
@@ -38,7 +35,7 @@ TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
     EXPECT_EQ(probeAt("Plain", "Tip")->list, (std::vector<std::int32_t>{3, 1}));  // a parameter inside an array
 
     // One parameter feeds every setting it stands in, the root's and a child's alike; paths still resolve in the copy.
-    Probe* given = probeAt("Given");
+    probes::Probe* given = probeAt("Given");
     EXPECT_EQ(given->label, "given");
     EXPECT_EQ(given->count, 3);
     EXPECT_EQ(given->v2, (Vec2{5, 6}));
@@ -49,24 +46,24 @@ TEST(TemplateParameters, EachInstanceGetsItsValuesAndTheRestKeepTheirDefaults) {
     // An added component comes after the root's own, and the scene can name it.
     auto& comps = w.findByName("Given")->components();
     ASSERT_EQ(comps.size(), 2u);
-    EXPECT_TRUE(dynamic_cast<Probe*>(comps[0].get()));
-    EXPECT_TRUE(dynamic_cast<Target*>(comps[1].get()));
+    EXPECT_TRUE(dynamic_cast<probes::Probe*>(comps[0].get()));
+    EXPECT_TRUE(dynamic_cast<probes::Target*>(comps[1].get()));
     EXPECT_EQ(probeAt("Caller")->onClick.at(0).object.get(), w.findByName("Given"));
     // So does an added child, whose paths resolve where the instance is written.
     const auto& kids = w.findByName("Given")->children();
     ASSERT_EQ(kids.size(), 2u);
     EXPECT_EQ(kids[0]->name(), "Tip");
     EXPECT_EQ(kids[1]->name(), "Extra");
-    EXPECT_EQ(kids[1]->get<Probe>()->other.get(), w.findByName("Caller"));
+    EXPECT_EQ(kids[1]->get<probes::Probe>()->other.get(), w.findByName("Caller"));
 
     // A template hands its own parameter on to a template inside it, default or given.
-    EXPECT_EQ(w.findByName("Wrapped")->findChild("Inner")->get<Probe>()->count, 11);
-    EXPECT_EQ(w.findByName("Rewrapped")->findChild("Inner")->get<Probe>()->count, 12);
+    EXPECT_EQ(w.findByName("Wrapped")->findChild("Inner")->get<probes::Probe>()->count, 11);
+    EXPECT_EQ(w.findByName("Rewrapped")->findChild("Inner")->get<probes::Probe>()->count, 12);
 
     // A spawned copy has no instance to give values: the defaults.
     Object* spawned = w.spawn(TemplateRef{"Labelled"}, {}, Quat::identity());
     ASSERT_TRUE(spawned);
-    EXPECT_EQ(spawned->get<Probe>()->label, "plain");
+    EXPECT_EQ(spawned->get<probes::Probe>()->label, "plain");
 }
 
 // A template may name the scene's objects from its top ("/Hud/Bar"): resolved where each instance is
@@ -79,18 +76,18 @@ TEST(TemplateScenePaths, ResolveInTheSceneAnInstanceIsPlacedIn) {
     Object* bar = w.findByName("Bar");
     for (Object* o : {w.findByName("W"), w.findByName("Outer")->findChild("Deep")}) {
         ASSERT_TRUE(o);
-        auto* p = o->get<Probe>();
+        auto* p = o->get<probes::Probe>();
         EXPECT_EQ(p->other.get(), bar);
-        EXPECT_EQ(p->target.get(), bar->get<Target>());
+        EXPECT_EQ(p->target.get(), bar->get<probes::Target>());
         EXPECT_EQ(p->onClick.at(0).object.get(), w.findByName("Hud"));
     }
     // A spawned copy finds them in the scene as it stands; one that is not there reads as none.
     Object* spawned = w.spawn(TemplateRef{"Wired"}, {}, Quat::identity());
     ASSERT_TRUE(spawned);
-    EXPECT_EQ(spawned->get<Probe>()->target.get(), bar->get<Target>());
+    EXPECT_EQ(spawned->get<probes::Probe>()->target.get(), bar->get<probes::Target>());
     w.remove(*w.findByName("Hud"));
     t.step();
-    EXPECT_EQ(w.spawn(TemplateRef{"Wired"}, {}, Quat::identity())->get<Probe>()->other.get(), nullptr);
+    EXPECT_EQ(w.spawn(TemplateRef{"Wired"}, {}, Quat::identity())->get<probes::Probe>()->other.get(), nullptr);
 }
 
 class LoadBounds : public ::testing::Test {
@@ -122,7 +119,8 @@ TEST_F(LoadBounds, TemplateFaultsNameTheInstance) {
          "t.json: object #0: template \"Labelled\" has no parameter \"colour\""},
         {"a value that does not suit its setting", R"({"objects": [{"template": "Labelled", "parameters": {"count": "x"}}]})",
          "t.json: object #0: template \"Labelled\" with these parameters: " + L +
-             "Labelled.json: object Labelled: component Probe: setting count (parameter \"count\"): expected integer, got text "
+             "Labelled.json: object Labelled: component Probe: setting count (parameter \"count\"): expected integer, "
+             "got text "
              "\"x\""},
         {"a parameter named in a scene", R"({"objects": [{"name": "A", "components": {"Probe": {"count": {"$": "n"}}}}]})",
          "t.json: object A: component Probe: setting count: unknown parameter \"n\""},
