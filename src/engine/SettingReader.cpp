@@ -55,12 +55,14 @@ const JNode* SettingReader::parameterOf(const JsonDoc& doc, const JNode& j) {
 std::string SettingReader::read(const JsonDoc& doc, const JNode& j, const FieldType& t, const std::string& label,
                                 ParsedValue& v) {
     if (const JNode* p = parameterOf(doc, j)) {
+        // A parameter's value is taken as written: naming parameters in turn could lead round in a circle.
+        if (inArgument_) return "setting " + label + ": a parameter's value names parameter " + inQuotes(p->text);
         auto it = arguments_.find(p->text);
         if (it == arguments_.end()) return "setting " + label + ": unknown parameter " + inQuotes(p->text);
-        // A parameter stands for a value of the template; one that names another leads nowhere.
-        if (parameterOf(*it->second.doc, *it->second.node))
-            return "setting " + label + ": parameter " + inQuotes(p->text) + " names another parameter";
-        return read(*it->second.doc, *it->second.node, t, label + " (parameter " + inQuotes(p->text) + ")", v);
+        inArgument_ = true;
+        std::string why = read(*it->second.doc, *it->second.node, t, label + " (parameter " + inQuotes(p->text) + ")", v);
+        inArgument_ = false;
+        return why;
     }
     switch (t.tag) {
         case Tag::ObjectRef:

@@ -38,6 +38,7 @@ private:
     const SceneChecker& checker_;
     const TemplateArguments& arguments_;
     bool reachedScene_ = false;
+    bool inArgument_ = false;  // reading a parameter's value
 };
 
 }  // namespace sidearm

@@ -132,6 +132,10 @@ TEST_F(LoadBounds, TemplateFaultsNameTheInstance) {
         {"a scene path to an object without the kind",
          R"({"objects": [{"name": "Hud", "children": [{"name": "Bar", "components": {"Target": {}}}]}, {"template": "WiredInside"}]})",
          "t.json: object WiredInside/Deep: component Probe: setting onClick: object \"/Hud\" has no Target"},
+        {"a parameter's value naming parameters", R"({"objects": [{"template": "Circular"}]})",
+         "t.json: object #0: template \"Circular\" is faulty: " + L +
+             "Circular.json: object Circular: component Probe: setting list (parameter \"a\")[0]: a parameter's value names "
+             "parameter \"b\""},
         {"parameters on a plain object", R"({"objects": [{"name": "A", "parameters": {}}]})",
          "t.json: object A: \"parameters\" belongs to a template's root and to template instances"},
     };
