@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <typeindex>
 
 #include "engine/ComponentRegistry.hpp"
@@ -348,18 +350,32 @@ bool SceneChecker::sceneReferences() {
         out_.reachesScene = out_.reachesScene || !placed_.empty();
         return true;
     }
+    // A setting the scene file gives again wins, so the template's need not resolve (a scene without a HUD
+    // may place the soldier and say so).
+    std::set<std::tuple<int, std::size_t, const FieldInfo*>> given;
+    for (const Pending& p : pending_) given.emplace(p.node, p.component, p.field);
     for (auto [base, count] : placed_)
-        if (!sceneReferences(base, count)) return false;
+        if (!sceneReferences(base, count, given)) return false;
     return true;
 }
 
-bool SceneChecker::sceneReferences(int base, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        for (ParsedComponent& pc : node(base + static_cast<int>(i)).components)
-            for (ParsedSetting& st : pc.settings)
+bool SceneChecker::sceneReferences(int base, std::size_t count,
+                                   const std::set<std::tuple<int, std::size_t, const FieldInfo*>>& given) {
+    for (int n = base; n < base + static_cast<int>(count); ++n) {
+        auto& comps = node(n).components;
+        for (std::size_t c = 0; c < comps.size(); ++c)
+            for (std::size_t k = 0; k < comps[c].settings.size(); ++k) {
+                ParsedSetting& st = comps[c].settings[k];
+                auto later = std::find_if(comps[c].settings.begin() + static_cast<std::ptrdiff_t>(k) + 1, comps[c].settings.end(),
+                                          [&](const ParsedSetting& o) { return o.field == st.field; });
+                if (later != comps[c].settings.end() || given.count({n, c, st.field})) {
+                    st.value = ParsedValue{};  // stored first and overwritten, like any setting given twice
+                    continue;
+                }
                 if (std::string why = placeReference(st.value, *st.field->type); !why.empty())
-                    return fail(at(pathOf(base + static_cast<int>(i))) + "component " + pc.info->name + ": setting " +
-                                st.field->name + ": " + why);
+                    return fail(at(pathOf(n)) + "component " + comps[c].info->name + ": setting " + st.field->name + ": " + why);
+            }
+    }
     return true;
 }
 

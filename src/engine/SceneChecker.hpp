@@ -3,8 +3,10 @@
 // kinds (and expands template instances), pass two converts every setting once every object a path may
 // name is known; then the kinds' own checks and what the scene asks of the physics.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -71,7 +73,7 @@ private:
     bool overrides(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
     bool addedComponents(const JsonDoc::Node& j, int base, const std::string& path, const std::string& templateName);
     bool sceneReferences();
-    bool sceneReferences(int base, std::size_t count);
+    bool sceneReferences(int base, std::size_t count, const std::set<std::tuple<int, std::size_t, const FieldInfo*>>& given);
     std::string placeReference(ParsedValue& v, const FieldType& t);
     bool settings();
     bool kindChecks();
