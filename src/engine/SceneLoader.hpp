@@ -15,7 +15,7 @@ class World;
 class Object;
 class ComponentRegistry;
 class CollisionMatrix;
-struct ParsedScene;  // the checked form of a file; defined in SceneLoader.cpp
+struct ParsedScene;  // the checked form of a file (engine/ParsedScene.hpp)
 
 /// Reads, checks and builds scenes and templates for one World.
 class SceneLoader {

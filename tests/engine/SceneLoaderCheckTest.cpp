@@ -133,8 +133,13 @@ TEST_F(SceneCheck, EveryFaultGivesItsOneLine) {
         {"override path resolves in the scene",
          R"({"objects": [{"template": "Good", "overrides": {"Probe": {"other": "Tip"}}}]})",
          "t.json: object Good: component Probe: setting other: no object at path \"Tip\""},
-        {"components on an instance", R"({"objects": [{"template": "Good", "components": {}}]})",
-         "t.json: object Good: \"components\" cannot be given to a template instance; use \"overrides\""},
+        {"an instance adding a kind its root has", R"({"objects": [{"template": "Good", "components": {"Probe": {}}}]})",
+         "t.json: object Good: template \"Good\" already has a Probe; use \"overrides\""},
+        {"children of an instance not a list", R"({"objects": [{"template": "Good", "children": {}}]})",
+         "t.json: object Good: \"children\": expected an array of objects, got an object"},
+        {"a child an instance adds, faulty",
+         R"({"objects": [{"template": "Good", "children": [{"name": "X", "components": {"Probe": {"other": "Tip"}}}]}]})",
+         "t.json: object Good/X: component Probe: setting other: no object at path \"Tip\""},
     };
     for (const BadCase& c : cases) {
         std::string got = fault(c.text);
