@@ -14,9 +14,54 @@ constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen s
 constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be
                                                 // read anyway  // distinct strings kept before unused ones are dropped
 
+constexpr int kMaxLabelPixels = 2048;  // a text set larger would be a texture of gigabytes
+
+// A command reaching further than this beyond each edge of the screen (in screens) is first clipped to
+// the screen and this margin (in pixels) around it: every number then converts to an int exactly, in our
+// code and in the renderer's, whose triangles go wrong some 2^14 pixels across.
+constexpr float kReachScreens = 1;
+constexpr float kClipMargin = 2;
+
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// Whether every point lies within the box (NaN does not).
+bool within(const Vec2* pts, std::uint32_t count, Vec2 min, Vec2 max) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!(pts[i].x >= min.x && pts[i].x <= max.x && pts[i].y >= min.y && pts[i].y <= max.y)) return false;
+    return true;
+}
+
+bool finite(const Vec2* pts, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) return false;
+    return true;
+}
+
+// Cut a polygon to the side of edge where coordinate axis (0 x, 1 y, 2 u, 3 v) is at least (above) or at
+// most edge; a convex polygon stays convex. In double, so that a corner a float's whole range away still
+// gives a sound crossing, and the new corners lie on the edge exactly: worked out as a + t (b - a), a
+// corner far beyond it would lose the edge's place in the rounding of its own size.
+void cutPolygon(std::vector<SdlPainter::ClipPoint>& poly, std::vector<SdlPainter::ClipPoint>& scratch, int axis, double edge,
+                bool above) {
+    const auto inside = [&](const SdlPainter::ClipPoint& p) { return above ? p[axis] - edge : edge - p[axis]; };
+    scratch.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const SdlPainter::ClipPoint& a = poly[i];
+        const SdlPainter::ClipPoint& b = poly[(i + 1) % poly.size()];
+        const double da = inside(a), db = inside(b);
+        if (da >= 0) scratch.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            const double t = da / (da - db);
+            SdlPainter::ClipPoint cut;
+            for (int k = 0; k < 4; ++k) cut[k] = a[k] + t * (b[k] - a[k]);
+            cut[axis] = edge;
+            scratch.push_back(cut);
+        }
+    }
+    std::swap(poly, scratch);
 }
 
 }  // namespace
@@ -42,6 +87,26 @@ Vec2 SdlPainter::outputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlPainter::clipToScreen(const Vec2* pts, const Vec2* uvs, std::uint32_t count) {
+    clipped_.clear();
+    for (std::uint32_t i = 0; i < count; ++i)
+        clipped_.push_back({pts[i].x, pts[i].y, uvs ? uvs[i].x : 0.0, uvs ? uvs[i].y : 0.0});
+    for (int axis = 0; axis < 2; ++axis) {
+        cutPolygon(clipped_, clipScratch_, axis, axis ? clipMin_.y : clipMin_.x, true);
+        cutPolygon(clipped_, clipScratch_, axis, axis ? clipMax_.y : clipMax_.x, false);
+    }
+}
+
+void SdlPainter::fillPolygon(const std::vector<ClipPoint>& poly, SDL_Color color) {
+    plain_.clear();
+    const auto at = [&](std::size_t k) {
+        return SDL_Vertex{{static_cast<float>(poly[k][0]), static_cast<float>(poly[k][1])}, color, {0, 0}};
+    };
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+        for (std::size_t k : {std::size_t{0}, i, i + 1}) plain_.push_back(at(k));
+    if (!plain_.empty()) SDL_RenderGeometry(r_, nullptr, plain_.data(), static_cast<int>(plain_.size()), nullptr, 0);
 }
 
 void SdlPainter::paint(const DrawList& list) {
@@ -72,45 +137,59 @@ void SdlPainter::paint(const DrawList& list) {
         });
 }
 
+bool SdlPainter::inReach(const Vec2* pts, std::uint32_t count) const { return within(pts, count, reachMin_, reachMax_); }
+
 void SdlPainter::paintOver(const DrawList& list) {
+    const Vec2 screen = outputSize();
+    reachMin_ = screen * -kReachScreens;
+    reachMax_ = screen * (1 + kReachScreens);
+    clipMin_ = {-kClipMargin, -kClipMargin};
+    clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     for (const DrawList::Command& c : list.commands()) {
-        if (auto* s = std::get_if<DrawList::Shape>(&c))
-            shape(list, *s);
-        else if (auto* l = std::get_if<DrawList::Label>(&c))
+        if (auto* s = std::get_if<DrawList::Shape>(&c)) {
+            const Vec2* pts = list.points().data() + s->first;
+            if (inReach(pts, s->count)) {
+                shape(pts, s->count, s->fill, s->line);
+            } else if (finite(pts, s->count)) {  // a shape with no place on screen is not painted
+                clipToScreen(pts, nullptr, s->count);
+                clippedPts_.clear();
+                for (const ClipPoint& c : clipped_) clippedPts_.push_back({static_cast<float>(c[0]), static_cast<float>(c[1])});
+                shape(clippedPts_.data(), static_cast<std::uint32_t>(clippedPts_.size()), s->fill, s->line);
+            }
+        } else if (auto* l = std::get_if<DrawList::Label>(&c))
             label(*l);
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
 }
 
-void SdlPainter::shape(const DrawList& list, const DrawList::Shape& s) {
-    if (s.count < 2) return;
-    const Vec2* pts = list.points().data() + s.first;
+void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color line) {
+    if (count < 2) return;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
-    const bool box = s.count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
-    if (box && s.fill.a > 0) {
+    const bool box = count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
+    if (box && fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
-        const SDL_Color col = toSdl(s.fill);
+        const SDL_Color col = toSdl(fill);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         const float x0 = std::min(pts[0].x, pts[1].x), y0 = std::min(pts[0].y, pts[3].y);
         const SDL_FRect rect{x0, y0, std::max(pts[0].x, pts[1].x) - x0, std::max(pts[0].y, pts[3].y) - y0};
         SDL_RenderFillRectF(r_, &rect);
-    } else if (s.count >= 3 && s.fill.a > 0 && cachedShape(pts, s.count, s.fill)) {
+    } else if (count >= 3 && fill.a > 0 && cachedShape(pts, count, fill)) {
         // Drawn from the picture of the same shape made on an earlier frame.
-    } else if (s.count >= 3 && s.fill.a > 0) {
+    } else if (count >= 3 && fill.a > 0) {
         // A fan about the first corner.
-        const SDL_Color col = toSdl(s.fill);
+        const SDL_Color col = toSdl(fill);
         vertices_.clear();
-        for (std::uint32_t i = 1; i + 1 < s.count; ++i)
+        for (std::uint32_t i = 1; i + 1 < count; ++i)
             for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
         SDL_RenderGeometry(r_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     }
-    if (s.line.a > 0) {
-        const SDL_Color col = toSdl(s.line);
+    if (line.a > 0) {
+        const SDL_Color col = toSdl(line);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         line_.clear();
-        for (std::uint32_t i = 0; i < s.count; ++i) line_.push_back(at(i));
+        for (std::uint32_t i = 0; i < count; ++i) line_.push_back(at(i));
         line_.push_back(at(0));
         SDL_RenderDrawLinesF(r_, line_.data(), static_cast<int>(line_.size()));
     }
@@ -248,6 +327,47 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
     for (std::uint32_t q = 0; q + 3 < p.count; q += 4) {
         const Vec2* c = pts + q;
         const Vec2* uv = uvs + q;
+        const float frames = static_cast<float>(sheet.frames.size());
+        const auto vertex = [&](Vec2 at, Vec2 t) {
+            vertices_.push_back({{at.x, at.y}, col, {t.x, (static_cast<float>(p.frame) + t.y) / frames}});
+        };
+        if (!inReach(c, 4)) {
+            // Reaching far off the screen: the part within reach, as a fan through the geometry path.
+            if (!finite(c, 4) || !finite(uv, 4)) continue;
+            clipToScreen(c, uv, 4);
+            if (clipped_.size() < 3) continue;
+            double lo[2] = {clipped_[0][2], clipped_[0][3]}, hi[2] = {lo[0], lo[1]};
+            for (const ClipPoint& k : clipped_)
+                for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], k[2 + a]), hi[a] = std::max(hi[a], k[2 + a]);
+            const double size[2] = {static_cast<double>(sheet.width), static_cast<double>(sheet.height)};
+            const bool narrow[2] = {(hi[0] - lo[0]) * size[0] < 1, (hi[1] - lo[1]) * size[1] < 1};
+            if (!narrow[0] && !narrow[1]) {
+                for (std::size_t i = 1; i + 1 < clipped_.size(); ++i)
+                    for (std::size_t k : {std::size_t{0}, i, i + 1}) {
+                        const ClipPoint& a = clipped_[k];
+                        vertex({static_cast<float>(a[0]), static_cast<float>(a[1])},
+                               {static_cast<float>(a[2]), static_cast<float>(a[3])});
+                    }
+                continue;
+            }
+            // The screen shows less than one of the sheet's pixels across one way, which the renderer's texture
+            // mapping (in floats) no longer tells apart: each pixel of the sheet in view is a plain fill, in
+            // strips along the other way.
+            const int along = narrow[0] ? 1 : 0, across = 1 - along;
+            const auto texel = [&](int a, double t) { return static_cast<int>(std::clamp(t * size[a], 0.0, size[a] - 1)); };
+            const int fixed = texel(across, (lo[across] + hi[across]) / 2);
+            for (int i = texel(along, lo[along]), last = texel(along, hi[along]); i <= last; ++i) {
+                strip_ = clipped_;
+                cutPolygon(strip_, clipScratch_, 2 + along, i / size[along], true);
+                cutPolygon(strip_, clipScratch_, 2 + along, (i + 1) / size[along], false);
+                const int x = along == 0 ? i : fixed, y = along == 0 ? fixed : i;
+                const std::uint32_t px =
+                    tinted(sheet.frames[static_cast<std::size_t>(p.frame)][static_cast<std::size_t>(y * sheet.width + x)], col);
+                fillPolygon(strip_, {static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
+                                     static_cast<Uint8>(px)});
+            }
+            continue;
+        }
         const float minX = std::min({c[0].x, c[1].x, c[2].x}), maxX = std::max({c[0].x, c[1].x, c[2].x});
         const float minY = std::min({c[0].y, c[1].y, c[2].y}), maxY = std::max({c[0].y, c[1].y, c[2].y});
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
@@ -276,7 +396,10 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y) : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
             const AxisMap& mx = along ? mu : mv;
             const AxisMap& my = along ? mv : mu;
-            const int w = static_cast<int>(std::lround(std::fabs(mx.b))), h = static_cast<int>(std::lround(std::fabs(my.b)));
+            // A frame shown larger than the largest picture (a sliver of a huge texture) is drawn as it goes.
+            const bool fits = std::fabs(mx.b) <= kMaxScaledPixels && std::fabs(my.b) <= kMaxScaledPixels;
+            const int w = fits ? static_cast<int>(std::lround(std::fabs(mx.b))) : 0;
+            const int h = fits ? static_cast<int>(std::lround(std::fabs(my.b))) : 0;
             if (w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxScaledPixels) {
                 ScaledKey key{p.sheet.get(), p.frame, w, h, across, mx.b < 0, my.b < 0, {col.r, col.g, col.b, col.a}};
                 if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {
@@ -303,9 +426,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 }
             }
         }
-        const float frames = static_cast<float>(sheet.frames.size());
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-            vertices_.push_back({{c[i].x, c[i].y}, col, {uv[i].x, (static_cast<float>(p.frame) + uv[i].y) / frames}});
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) vertex(c[i], uv[i]);
     }
     if (!vertices_.empty())
         if (SDL_Texture* tex = sheetTexture(p.sheet))
@@ -445,11 +566,15 @@ const SdlPainter::TextTexture* SdlPainter::textTexture(const std::string& text, 
 }
 
 void SdlPainter::label(const DrawList::Label& l) {
-    const TextTexture* t = textTexture(l.text, l.pixels);
+    // A text is one copy of a texture of its own size: placed beyond reach, it is off the screen.
+    const Vec2 max = l.min + l.size;
+    if (!inReach(&l.min, 1) || !inReach(&max, 1)) return;
+    const TextTexture* t = textTexture(l.text, std::clamp(l.pixels, kMinLabelPixels, kMaxLabelPixels));
     if (!t) return;
     // A text wider (or taller) than its rectangle is set smaller until it fits, so a long label never
     // spills out of its button or panel whatever the window's size.
-    for (int pixels = l.pixels; (t->w > l.size.x || t->h > l.size.y) && pixels > kMinLabelPixels;) {
+    for (int pixels = std::clamp(l.pixels, kMinLabelPixels, kMaxLabelPixels);
+         (t->w > l.size.x || t->h > l.size.y) && pixels > kMinLabelPixels;) {
         const float fit = std::min(l.size.x / static_cast<float>(t->w), l.size.y / static_cast<float>(t->h));
         pixels = std::max(kMinLabelPixels, std::min(pixels - 1, static_cast<int>(static_cast<float>(pixels) * fit)));
         const TextTexture* smaller = textTexture(l.text, pixels);

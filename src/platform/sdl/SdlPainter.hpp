@@ -33,6 +33,9 @@ public:
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return texts_.size(); }
 
+    /// A corner being clipped: x and y on the screen, u and v in the sheet.
+    using ClipPoint = std::array<double, 4>;
+
     /// The UI font, the first of these that opens.
     static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
@@ -45,7 +48,16 @@ private:
         SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
     };
 
-    void shape(const DrawList& list, const DrawList::Shape& s);
+    void shape(const Vec2* pts, std::uint32_t count, Color fill, Color line);
+    // The part of a polygon (with its texture coordinates, when uvs is not null) on the screen, into clipped_.
+    void clipToScreen(const Vec2* pts, const Vec2* uvs, std::uint32_t count);
+    // A convex polygon of clip points filled with one colour.
+    void fillPolygon(const std::vector<ClipPoint>& poly, SDL_Color color);
+    std::vector<ClipPoint> clipped_, clipScratch_, strip_;
+    std::vector<Vec2> clippedPts_;
+    // Whether the points lie within painting's reach of the screen; beyond it a command is clipped.
+    bool inReach(const Vec2* pts, std::uint32_t count) const;
+    Vec2 reachMin_, reachMax_, clipMin_, clipMax_;  // of the screen being painted
     void label(const DrawList::Label& l);
     void picture(const DrawList& list, const DrawList::Picture& p);
     SDL_Texture* sheetTexture(const std::shared_ptr<const SpriteSheet>& sheet);
@@ -102,6 +114,7 @@ private:
     std::map<const SpriteSheet*, SheetTexture> sheets_;
     bool sheetWarned_ = false;
     std::vector<SDL_Vertex> vertices_;  // reused between shapes
+    std::vector<SDL_Vertex> plain_;     // a picture's part filled with one colour
     std::vector<SDL_FPoint> line_;
 };
 
