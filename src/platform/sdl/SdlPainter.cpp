@@ -8,13 +8,11 @@
 namespace sidearm {
 namespace {
 
-constexpr std::size_t kTextCacheLimit = 256;
-constexpr int kMinLabelPixels = 6;
+constexpr std::size_t kTextCacheLimit = 256;    // distinct strings kept before unused ones are dropped
+constexpr int kMinLabelPixels = 6;              // below this a text cannot be read anyway
+constexpr int kMaxLabelPixels = 2048;           // a text set larger would be a texture of gigabytes
 constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen size before unused ones go
-constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be
-                                                // read anyway  // distinct strings kept before unused ones are dropped
-
-constexpr int kMaxLabelPixels = 2048;  // a text set larger would be a texture of gigabytes
+constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn
 
 // A command reaching further than this beyond each edge of the screen (in screens) is first clipped to
 // the screen and this margin (in pixels) around it: every number then converts to an int exactly, in our
@@ -25,43 +23,6 @@ constexpr float kClipMargin = 2;
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
-
-// Whether every point lies within the box (NaN does not).
-bool within(const Vec2* pts, std::uint32_t count, Vec2 min, Vec2 max) {
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (!(pts[i].x >= min.x && pts[i].x <= max.x && pts[i].y >= min.y && pts[i].y <= max.y)) return false;
-    return true;
-}
-
-bool finite(const Vec2* pts, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) return false;
-    return true;
-}
-
-// Cut a polygon to the side of edge where coordinate axis (0 x, 1 y, 2 u, 3 v) is at least (above) or at
-// most edge; a convex polygon stays convex. In double, so that a corner a float's whole range away still
-// gives a sound crossing, and the new corners lie on the edge exactly: worked out as a + t (b - a), a
-// corner far beyond it would lose the edge's place in the rounding of its own size.
-void cutPolygon(std::vector<SdlPainter::ClipPoint>& poly, std::vector<SdlPainter::ClipPoint>& scratch, int axis, double edge,
-                bool above) {
-    const auto inside = [&](const SdlPainter::ClipPoint& p) { return above ? p[axis] - edge : edge - p[axis]; };
-    scratch.clear();
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        const SdlPainter::ClipPoint& a = poly[i];
-        const SdlPainter::ClipPoint& b = poly[(i + 1) % poly.size()];
-        const double da = inside(a), db = inside(b);
-        if (da >= 0) scratch.push_back(a);
-        if ((da >= 0) != (db >= 0)) {
-            const double t = da / (da - db);
-            SdlPainter::ClipPoint cut;
-            for (int k = 0; k < 4; ++k) cut[k] = a[k] + t * (b[k] - a[k]);
-            cut[axis] = edge;
-            scratch.push_back(cut);
-        }
-    }
-    std::swap(poly, scratch);
 }
 
 }  // namespace
@@ -89,17 +50,7 @@ Vec2 SdlPainter::outputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void SdlPainter::clipToScreen(const Vec2* pts, const Vec2* uvs, std::uint32_t count) {
-    clipped_.clear();
-    for (std::uint32_t i = 0; i < count; ++i)
-        clipped_.push_back({pts[i].x, pts[i].y, uvs ? uvs[i].x : 0.0, uvs ? uvs[i].y : 0.0});
-    for (int axis = 0; axis < 2; ++axis) {
-        cutPolygon(clipped_, clipScratch_, axis, axis ? clipMin_.y : clipMin_.x, true);
-        cutPolygon(clipped_, clipScratch_, axis, axis ? clipMax_.y : clipMax_.x, false);
-    }
-}
-
-void SdlPainter::fillPolygon(const std::vector<ClipPoint>& poly, SDL_Color color) {
+void SdlPainter::fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color) {
     plain_.clear();
     const auto at = [&](std::size_t k) {
         return SDL_Vertex{{static_cast<float>(poly[k][0]), static_cast<float>(poly[k][1])}, color, {0, 0}};
@@ -137,7 +88,9 @@ void SdlPainter::paint(const DrawList& list) {
         });
 }
 
-bool SdlPainter::inReach(const Vec2* pts, std::uint32_t count) const { return within(pts, count, reachMin_, reachMax_); }
+bool SdlPainter::inReach(const Vec2* pts, std::uint32_t count) const {
+    return PolygonClip::within(pts, count, reachMin_, reachMax_);
+}
 
 void SdlPainter::paintOver(const DrawList& list) {
     const Vec2 screen = outputSize();
@@ -151,10 +104,11 @@ void SdlPainter::paintOver(const DrawList& list) {
             const Vec2* pts = list.points().data() + s->first;
             if (inReach(pts, s->count)) {
                 shape(pts, s->count, s->fill, s->line);
-            } else if (finite(pts, s->count)) {  // a shape with no place on screen is not painted
-                clipToScreen(pts, nullptr, s->count);
+            } else if (PolygonClip::finite(pts, s->count)) {  // a shape with no place on screen is not painted
+                clip_.toBox(pts, nullptr, s->count, clipMin_, clipMax_, clipped_);
                 clippedPts_.clear();
-                for (const ClipPoint& c : clipped_) clippedPts_.push_back({static_cast<float>(c[0]), static_cast<float>(c[1])});
+                for (const PolygonClip::Point& c : clipped_)
+                    clippedPts_.push_back({static_cast<float>(c[0]), static_cast<float>(c[1])});
                 shape(clippedPts_.data(), static_cast<std::uint32_t>(clippedPts_.size()), s->fill, s->line);
             }
         } else if (auto* l = std::get_if<DrawList::Label>(&c))
@@ -333,18 +287,18 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         };
         if (!inReach(c, 4)) {
             // Reaching far off the screen: the part within reach, as a fan through the geometry path.
-            if (!finite(c, 4) || !finite(uv, 4)) continue;
-            clipToScreen(c, uv, 4);
+            if (!PolygonClip::finite(c, 4) || !PolygonClip::finite(uv, 4)) continue;
+            clip_.toBox(c, uv, 4, clipMin_, clipMax_, clipped_);
             if (clipped_.size() < 3) continue;
             double lo[2] = {clipped_[0][2], clipped_[0][3]}, hi[2] = {lo[0], lo[1]};
-            for (const ClipPoint& k : clipped_)
+            for (const PolygonClip::Point& k : clipped_)
                 for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], k[2 + a]), hi[a] = std::max(hi[a], k[2 + a]);
             const double size[2] = {static_cast<double>(sheet.width), static_cast<double>(sheet.height)};
             const bool narrow[2] = {(hi[0] - lo[0]) * size[0] < 1, (hi[1] - lo[1]) * size[1] < 1};
             if (!narrow[0] && !narrow[1]) {
                 for (std::size_t i = 1; i + 1 < clipped_.size(); ++i)
                     for (std::size_t k : {std::size_t{0}, i, i + 1}) {
-                        const ClipPoint& a = clipped_[k];
+                        const PolygonClip::Point& a = clipped_[k];
                         vertex({static_cast<float>(a[0]), static_cast<float>(a[1])},
                                {static_cast<float>(a[2]), static_cast<float>(a[3])});
                     }
@@ -358,8 +312,8 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
             const int fixed = texel(across, (lo[across] + hi[across]) / 2);
             for (int i = texel(along, lo[along]), last = texel(along, hi[along]); i <= last; ++i) {
                 strip_ = clipped_;
-                cutPolygon(strip_, clipScratch_, 2 + along, i / size[along], true);
-                cutPolygon(strip_, clipScratch_, 2 + along, (i + 1) / size[along], false);
+                clip_.cut(strip_, 2 + along, i / size[along], true);
+                clip_.cut(strip_, 2 + along, (i + 1) / size[along], false);
                 const int x = along == 0 ? i : fixed, y = along == 0 ? fixed : i;
                 const std::uint32_t px =
                     tinted(sheet.frames[static_cast<std::size_t>(p.frame)][static_cast<std::size_t>(y * sheet.width + x)], col);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/DrawList.hpp"
+#include "platform/PolygonClip.hpp"
 
 namespace sidearm {
 
@@ -33,9 +34,6 @@ public:
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return texts_.size(); }
 
-    /// A corner being clipped: x and y on the screen, u and v in the sheet.
-    using ClipPoint = std::array<double, 4>;
-
     /// The UI font, the first of these that opens.
     static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
@@ -49,11 +47,10 @@ private:
     };
 
     void shape(const Vec2* pts, std::uint32_t count, Color fill, Color line);
-    // The part of a polygon (with its texture coordinates, when uvs is not null) on the screen, into clipped_.
-    void clipToScreen(const Vec2* pts, const Vec2* uvs, std::uint32_t count);
-    // A convex polygon of clip points filled with one colour.
-    void fillPolygon(const std::vector<ClipPoint>& poly, SDL_Color color);
-    std::vector<ClipPoint> clipped_, clipScratch_, strip_;
+    // A convex polygon filled with one colour.
+    void fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color);
+    PolygonClip clip_;
+    std::vector<PolygonClip::Point> clipped_, strip_;  // a command cut to the screen, a strip of it
     std::vector<Vec2> clippedPts_;
     // Whether the points lie within painting's reach of the screen; beyond it a command is clipped.
     bool inReach(const Vec2* pts, std::uint32_t count) const;
