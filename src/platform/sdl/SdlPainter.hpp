@@ -1,7 +1,7 @@
 #pragma once
-// Paints a DrawList with SDL_Renderer: triangle fans for shapes, SDL_ttf glyph textures for labels.
+// Paints a DrawList with SDL_Renderer: triangle fans for shapes, pictures of sprite sheets, and labels
+// through SdlLabels.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <array>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "platform/DrawList.hpp"
 #include "platform/PolygonClip.hpp"
+#include "platform/sdl/SdlLabels.hpp"
 
 namespace sidearm {
 
@@ -32,20 +33,9 @@ public:
     /// Paint the commands over what is there (an overlay's list), without clearing.
     void paintOver(const DrawList& list);
     /// Glyph textures held now (for tests of the cache).
-    std::size_t cachedTexts() const { return texts_.size(); }
-
-    /// The UI font, the first of these that opens.
-    static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    std::size_t cachedTexts() const { return labels_.cached(); }
 
 private:
-    struct TextTexture {
-        SDL_Texture* texture;
-        int w, h;
-        long lastUsed;
-        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
-    };
-
     void shape(const Vec2* pts, std::uint32_t count, Color fill, Color line);
     // A convex polygon filled with one colour.
     void fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color);
@@ -95,15 +85,11 @@ private:
     bool cachedShape(const Vec2* pts, std::uint32_t count, Color fill);
     std::map<std::vector<int>, CachedShape> shapes_;
     std::vector<int> shapeKey_;  // reused so that finding a shape made before allocates nothing
-    TTF_Font* font(int pixels);
-    const TextTexture* textTexture(const std::string& text, int pixels);
 
     SDL_Renderer* r_;
     Log& log_;
     long frame_ = 0;
-    bool fontWarned_ = false;
-    std::map<int, TTF_Font*> fonts_;
-    std::map<std::string, TextTexture> texts_;
+    SdlLabels labels_;
     struct SheetTexture {
         std::weak_ptr<const SpriteSheet> sheet;
         SDL_Texture* texture;
