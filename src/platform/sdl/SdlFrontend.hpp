@@ -51,6 +51,8 @@ public:
     long presented() const { return presented_; }
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
+    /// The window, once open.
+    SDL_Window* window() const { return window_; }
 
 private:
     void handle(const SDL_Event& e);
