@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 class GameTest : public ::testing::Test {
 protected:
-    GameTest() : dir_(fs::temp_directory_path() / ("sidearm-game-" + std::to_string(::getpid()))) { fs::create_directories(dir_); }
+    GameTest() : dir_(fs::temp_directory_path() / ("sidearm-game-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_);
+    }
     ~GameTest() override { fs::remove_all(dir_); }
 
     Options options(long frames) const {

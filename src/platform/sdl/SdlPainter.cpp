@@ -11,10 +11,11 @@ namespace {
 constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen size before unused ones go
 constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn
 
-// A command reaching further than this beyond each edge of the screen (in screens) is first clipped to
-// the screen and this margin (in pixels) around it: every number then converts to an int exactly, in our
-// code and in the renderer's, whose triangles go wrong some 2^14 pixels across.
-constexpr float kReachScreens = 1;
+// A command reaching further than this many pixels beyond the screen's edges is first clipped to the
+// screen and a margin of kClipMargin pixels around it: every number then converts to an int exactly, in
+// our code and in the renderer's, whose triangles go wrong some 2^14 pixels across. Within it (wide
+// backdrops, large tiles) a command is painted as it is, on the fast paths.
+constexpr float kReach = 1 << 13;
 constexpr float kClipMargin = 2;
 
 SDL_Color toSdl(Color c) {
@@ -76,8 +77,8 @@ bool SdlPainter::inReach(const Vec2* pts, std::uint32_t count) const {
 
 void SdlPainter::paintOver(const DrawList& list) {
     const Vec2 screen = outputSize();
-    reachMin_ = screen * -kReachScreens;
-    reachMax_ = screen * (1 + kReachScreens);
+    reachMin_ = {-kReach, -kReach};
+    reachMax_ = screen + Vec2{kReach, kReach};
     clipMin_ = {-kClipMargin, -kClipMargin};
     clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
