@@ -33,8 +33,9 @@ public:
     /// when drawing or writing fails.
     virtual bool saveScreenshot(World& world, Vec2 size, const std::string& path, std::string& error) = 0;
     /// Drive run to its end: step() once a frame until it says stop, then finish(); the exit code.
-    /// The backend outlives the runs it drives. A loop that hands the run to the platform and returns
-    /// before it ends (a browser's) returns 0, and the process ends with finish()'s code later.
+    /// The run may own this backend (the game's does): once run is gone the loop touches nothing of
+    /// its own. A loop that hands the run to the platform and returns before it ends (a browser's)
+    /// keeps run, returns 0, and the process ends with finish()'s code later.
     virtual int loop(std::unique_ptr<FrameStep> run) = 0;
 };
 

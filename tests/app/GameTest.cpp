@@ -37,14 +37,14 @@ protected:
     long dumpedFrame() const { return nlohmann::json::parse(std::ifstream(dir_ / "dump.json"))["frame"].get<long>(); }
 
     // Headless frames on a backend that has no folders of its own: the options name them.
-    HeadlessBackend backend_{std::make_unique<TemplateBackend>()};
+    static std::unique_ptr<Backend> backend() { return std::make_unique<HeadlessBackend>(std::make_unique<TemplateBackend>()); }
     fs::path dir_;
 };
 
 TEST_F(GameTest, EachStepIsOneFrameAndTheLastSaysSo) {
     for (long frames : {0L, 1L, 3L}) {
         int code = -1;
-        std::unique_ptr<Game> game = Game::start(options(frames), backend_, code);
+        std::unique_ptr<Game> game = Game::start(options(frames), backend(), code);
         ASSERT_TRUE(game) << code;
         long steps = 1;
         while (game->step()) ++steps;
@@ -59,16 +59,17 @@ TEST_F(GameTest, ARunThatCannotStartEndsBeforeItsFirstStep) {
     Options o = options(3);
     o.sceneFile = std::string(SIDEARM_FIXTURES_DIR) + "/app/faulty.json";
     int code = -1;
-    EXPECT_FALSE(Game::start(o, backend_, code));
+    EXPECT_FALSE(Game::start(o, backend(), code));
     EXPECT_EQ(code, kExitContent);
     EXPECT_FALSE(fs::exists(dir_ / "dump.json")) << "no outputs of a scene that did not load";
 }
 
 TEST_F(GameTest, TheBackendsLoopRunsTheGameToItsEnd) {
     int code = -1;
-    std::unique_ptr<Game> game = Game::start(options(5), backend_, code);
+    std::unique_ptr<Game> game = Game::start(options(5), backend(), code);
     ASSERT_TRUE(game);
-    EXPECT_EQ(backend_.loop(std::move(game)), 0);
+    Backend& loop = game->backend();
+    EXPECT_EQ(loop.loop(std::move(game)), 0);
     EXPECT_EQ(dumpedFrame(), 5);
 }
 
