@@ -1,4 +1,4 @@
-#include "platform/SdlFrontend.hpp"
+#include "platform/sdl/SdlFrontend.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Store.hpp"
-#include "platform/FramePacer.hpp"
 
 namespace sidearm {
 namespace {
@@ -78,8 +77,15 @@ bool SdlFrontend::open() {
         return false;
     }
     videoStarted_ = true;
-    const int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
+    int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
     // Full screen at the desktop's own mode: no mode switch, and the canvas follows the screen's shape.
+    // The window is made at the desktop's size from the start: full screen is the window manager's to
+    // grant, and without one the window would keep its first size while SDL draws for the screen's.
+    SDL_DisplayMode desktop{};
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
     window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
@@ -251,26 +257,34 @@ void SdlFrontend::frame(float dt) {
     }
 }
 
-int SdlFrontend::run() {
-    if (int code = prepare(); code != 0) return code;
+int SdlFrontend::start() {
+    if (!open()) return 1;  // open() has said why
+    if (int code = driver_.prepare(); code != 0) return code;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    FramePacer pacer(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    float dt = 1.0f / 60;  // the first frame has no previous one to measure from
-    while (!finished()) {
-        frame(dt);
-        const double took = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
-        if (const double wait = pacer.waitAfter(took); wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - last) / ticks));
-        last = now;
-    }
-    return driver_.finish();
+    pacer_.emplace(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    ticks_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    return 0;
+}
+
+bool SdlFrontend::step() {
+    if (finished()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // The first frame has no previous one to measure from.
+    const float dt = frameStart_ == 0
+                         ? 1.0f / 60
+                         : std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - frameStart_) / ticks_));
+    frameStart_ = now;
+    frame(dt);
+    return !finished();
+}
+
+double SdlFrontend::idle() {
+    if (!pacer_) return 0;
+    return pacer_->waitAfter(static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / ticks_);
 }
 
 }  // namespace sidearm

@@ -1,0 +1,54 @@
+#pragma once
+// Paints a DrawList's labels with SDL_Renderer: one white glyph texture of DejaVu Sans Bold per string
+// and size, tinted as it is copied, set smaller until it fits its rectangle, with a soft shadow.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+
+#include "platform/DrawList.hpp"
+
+namespace sidearm {
+
+class Log;
+
+/// The text of a painter.
+class SdlLabels final {
+public:
+    /// Paints through r; the log gets a warning once when the UI font cannot be opened.
+    SdlLabels(SDL_Renderer* r, Log& log);
+    ~SdlLabels();
+    SdlLabels(const SdlLabels&) = delete;
+    SdlLabels& operator=(const SdlLabels&) = delete;
+
+    /// Paint one label (its font size kept within what can be read and held).
+    void paint(const DrawList::Label& l);
+    /// A frame is painted: textures of strings not drawn for a while go.
+    void endFrame();
+    /// Glyph textures held now.
+    std::size_t cached() const { return texts_.size(); }
+
+    /// The UI font, the first of these that opens.
+    static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture;
+        int w, h;
+        long lastUsed;
+        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
+    };
+    TTF_Font* font(int pixels);
+    const TextTexture* textTexture(const std::string& text, int pixels);
+
+    SDL_Renderer* r_;
+    Log& log_;
+    long frame_ = 0;
+    bool fontWarned_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, TextTexture> texts_;
+};
+
+}  // namespace sidearm
