@@ -19,6 +19,8 @@ TEST(SdlIncludeRule, AnSdlHeaderOutsideTheSdlAndWebBackendsIsABreach) {
     fs::remove_all(root);
     fs::create_directories(root / "scripts");
     fs::copy_file(fs::path(SIDEARM_SOURCE_DIR) / "scripts/check-includes", root / "scripts/check-includes");
+    // The script reads the game folders' order from the build's list.
+    std::ofstream(root / "CMakeLists.txt") << "set(SIDEARM_GAME_FOLDERS game flow)\n";
     struct Source {
         const char* path;
         const char* include;
