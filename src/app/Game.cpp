@@ -2,18 +2,17 @@
 
 #include <cstdio>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/ComponentList.hpp"
 #include "app/Options.hpp"
+#include "app/OutputGuard.hpp"
+#include "app/ShutdownSignal.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/ContentFolder.hpp"
 #include "engine/Dump.hpp"
-#include "engine/JsonDoc.hpp"
 #include "engine/LogSinks.hpp"
 #include "engine/SimulatedAds.hpp"
 #include "engine/SqliteStore.hpp"
@@ -28,8 +27,6 @@
 namespace sidearm {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The picture keeps the canvas's own resolution.
 constexpr int kScreenshotWidth = 1280, kScreenshotHeight = 720;
@@ -69,56 +66,12 @@ int playIn(World& world, const Options& options) {
     return code;
 }
 
-// Whether two paths name one file, the second perhaps not made yet: equal once links and "..", are resolved.
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
-}
-
-// Whether path lies inside folder once links are resolved.
-bool inside(const std::string& path, const std::string& folder) {
-    std::error_code ea, eb;
-    const fs::path p = fs::weakly_canonical(path, ea), f = fs::weakly_canonical(folder, eb);
-    if (ea || eb) return false;
-    const fs::path rel = p.lexically_relative(f);
-    return !rel.empty() && *rel.begin() != "..";
-}
-
 }  // namespace
-
-std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir) {
-    const std::vector<std::pair<const char*, const std::string*>> outputs = {
-        {"--dump", &options.dumpFile}, {"--record", &options.recordFile}, {"--screenshot", &options.screenshotFile}};
-    const std::vector<std::pair<const char*, const std::string*>> inputs = {{"--input", &options.inputFile},
-                                                                            {"--scene-file", &options.sceneFile}};
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (path->empty()) continue;
-        const std::string head = std::string(option) + " " + JsonDoc::printable(*path) + " ";
-        for (const auto& [input, read] : inputs)
-            if (!read->empty() && sameFile(*path, *read)) return head + "would overwrite the file of " + input;
-        for (std::size_t k = 0; k < i; ++k)
-            if (!outputs[k].second->empty() && sameFile(*path, *outputs[k].second))
-                return head + "is also the file of " + outputs[k].first;
-        if (inside(*path, contentDir)) return head + "lies inside the content folder the game reads";
-        // The store's file and the files SQLite keeps beside it; its backups are saved progress too.
-        const std::string store = (fs::path(dataDir) / SqliteStore::kFileName).string();
-        std::error_code ec;
-        const fs::path where = fs::weakly_canonical(*path, ec).parent_path();
-        const std::string name = fs::path(*path).filename().string();
-        if (sameFile(where.string(), dataDir) && name.starts_with(SqliteStore::kFileName))
-            return head + "would overwrite the progress store " + store;
-    }
-    return {};
-}
 
 std::string contentFolder(const Options& options, Log& log) {
     if (!options.contentDir.empty()) {
         if (ContentFolder::holdsContent(options.contentDir)) return options.contentDir;
-        log.error("--content " + JsonDoc::printable(options.contentDir) + " holds no scene list (scenes/scenes.json)");
+        log.error("--content " + Log::printable(options.contentDir) + " holds no scene list (scenes/scenes.json)");
         return {};
     }
     std::string error;
@@ -141,6 +94,7 @@ std::string dataFolder(const Options& options, Log& log) {
 }
 
 int runGame(const Options& options) {
+    ShutdownSignal::install();
     // Lines before the World exists (the store's own) go to the console through this log.
     Log boot;
     boot.addSink(consoleSink());
@@ -150,10 +104,12 @@ int runGame(const Options& options) {
     const std::string folder = dataFolder(options, boot);
     if (folder.empty()) return kExitContent;
     // Refused before anything is opened or written: an output must not destroy what the run reads or keeps.
-    if (std::string clash = outputClash(options, content, folder); !clash.empty()) {
+    const OutputGuard guard(options, content, folder);
+    if (std::string clash = guard.clash(); !clash.empty()) {
         boot.error(clash);
         return kExitUsage;
     }
+    guard.guardWrites();
     std::string error;
     std::unique_ptr<SqliteStore> store = SqliteStore::open(folder, boot, error);
     if (!store) {
@@ -190,6 +146,9 @@ int runGame(const Options& options) {
         world.log().addSink(consoleSink());
         store->setLog(world.log());
         ads.setPoster([&world](std::function<void()> call) { world.post(std::move(call)); });
+        world.setEndOfFrame([](World& w) {
+            if (ShutdownSignal::requested()) w.quit();
+        });  // the frame is whole, and committed
         code = playIn(world, options);
         if (options.headless && code == kExitDone && !world.quitRequested())
             world.log().info("headless run stopped at its limit after " + std::to_string(world.frameCount()) + " frames");
@@ -204,6 +163,9 @@ int runGame(const Options& options) {
         boot.error("progress store " + store->path() + ": the last save failed; not saved: " + store->pendingSummary());
         code = kExitContent;
     }
+    // A write past the size limit failed even when a retry saved everything later: say so by the exit code.
+    if (ShutdownSignal::fileSizeLimitReached() && code == kExitDone) code = kExitContent;
+    if (ShutdownSignal::requested() && code == kExitDone) code = ShutdownSignal::exitCode();
     return code;
 }
 

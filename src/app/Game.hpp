@@ -17,10 +17,6 @@ int runGame(const Options& options);
 /// program. Empty, with the fault logged, when there is none.
 std::string contentFolder(const Options& options, Log& log);
 
-/// Why the outputs of options (--dump, --record, --screenshot) would overwrite a file the run reads or
-/// keeps: an input, another output, the content folder, the progress store. Empty when none does.
-std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir);
-
 /// The folder of the progress store: options' --data-dir, else the platform's per-user data folder.
 /// Empty, with the fault logged, when there is none.
 std::string dataFolder(const Options& options, Log& log);

@@ -19,6 +19,7 @@
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
+#include "host/Log.hpp"
 #include "host/Object.hpp"
 
 namespace sidearm {
@@ -88,7 +89,7 @@ using JNode = JsonDoc::Node;
 
 std::string got(const JNode& j) { return JsonDoc::describe(j); }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) { return Log::quoted(s, 120); }
 
 // Parse text; on a fault, error is "FILE: line L, column C: not valid JSON: WHAT".
 bool parseDoc(const std::string& text, const std::string& file, JsonDoc& doc, std::string& error) {
@@ -193,7 +194,7 @@ struct Loader {
     std::shared_ptr<const SpriteSheet> loadSheet(const std::string& name, std::string& error) {
         if (auto it = sheets.find(name); it != sheets.end()) return it->second;
         if (auto it = sheetErrors.find(name); it != sheetErrors.end()) return error = it->second, nullptr;
-        auto sheet = SpriteSheetFile::load(contentDir + "/art/" + name + ".json", error);
+        auto sheet = SpriteSheetFile::load(contentDir + "/art/" + name + ".json", error, contentDir);
         if (sheet)
             sheets.emplace(name, sheet);
         else

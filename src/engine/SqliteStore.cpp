@@ -6,7 +6,6 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/JsonDoc.hpp"
 #include "host/Log.hpp"
 
 namespace sidearm {
@@ -320,7 +319,7 @@ void SqliteStore::commit() {
 std::string SqliteStore::pendingSummary(std::size_t most) const {
     std::string out;
     for (std::size_t i = 0; i < dirty_.size() && i < most; ++i)
-        out += (i ? ", " : "") + JsonDoc::quoted(dirty_[i]->first) + " = " + std::to_string(dirty_[i]->second.value);
+        out += (i ? ", " : "") + Log::quoted(dirty_[i]->first) + " = " + std::to_string(dirty_[i]->second.value);
     if (dirty_.size() > most) out += " and " + std::to_string(dirty_.size() - most) + " more";
     return out;
 }

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <array>
-#include <fstream>
 
+#include "engine/OutputFile.hpp"
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
 #include "platform/CanvasFit.hpp"
@@ -117,14 +117,10 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
     const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();  // a full disk shows only when the bytes leave the buffer
-    if (!out) {
-        error = "cannot write the picture to " + path;
-        return false;
-    }
-    return true;
+    std::string why;
+    if (OutputFile::write(path, {reinterpret_cast<const char*>(png.data()), png.size()}, why)) return true;
+    error = "cannot write the picture to " + path + " (" + why + ")";
+    return false;
 }
 
 }  // namespace sidearm

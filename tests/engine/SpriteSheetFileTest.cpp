@@ -59,7 +59,7 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
         {R"({"size": [2, 2], "palette": {}, "frames": [[".."]]})", "t.json: frames[0]: expected 2 rows of text"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."], ["..."]]})", "t.json: frames[1] row 1: 3 pixels, expected 2"},
         {R"({"size": [2, 1], "palette": {"a": "#ffffff"}, "frames": [[".z"]]})",
-         "t.json: frames[0] row 1 column 2: 'z' is not in the palette"},
+         "t.json: frames[0] row 1 column 2: \"z\" is not in the palette"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [1]}]})",
          "t.json: clips[0] frames[0]: frame 1 is past the sheet's end (1 frames)"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [-1]}]})", "past the sheet's end"},
@@ -81,7 +81,7 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
     }
     std::string error;
     EXPECT_FALSE(SpriteSheetFile::load("/nonexistent/art/x.json", error));
-    EXPECT_EQ(error, "/nonexistent/art/x.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/art/x.json: cannot be read (no such file)");
 }
 
 TEST(SpriteSheetFile, EveryShippedSheetReads) {
