@@ -14,8 +14,7 @@ namespace sidearm {
 
 namespace fs = std::filesystem;
 
-OutputGuard::OutputGuard(const Options& options, const std::string& contentDir, const std::string& dataDir)
-    : options_(options) {
+OutputGuard::OutputGuard(const Options& options, const std::string& contentDir, const std::string& dataDir) : options_(options) {
     owned_.addFile(options.inputFile, "the file of --input");
     owned_.addFile(options.sceneFile, "the file of --scene-file");
     // The store's file, the files SQLite keeps beside it (-wal, -shm, -journal) and its backups (.bak-N):

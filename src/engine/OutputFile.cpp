@@ -57,8 +57,7 @@ bool OutputFile::write(const std::string& path, std::string_view bytes, std::str
     }
     const int openError = errno;
     Fd fd(raw);
-    if (fd.get() < 0)
-        return fail(openError == ELOOP ? "is a symbolic link; name the file itself" : why(openError));
+    if (fd.get() < 0) return fail(openError == ELOOP ? "is a symbolic link; name the file itself" : why(openError));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return fail(why(errno));
     if (S_ISDIR(st.st_mode)) return fail("is a folder");

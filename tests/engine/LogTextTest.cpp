@@ -19,9 +19,9 @@ TEST(LogText, ControlCharactersAndBrokenUtf8AreEscapedAndWholeCharactersKept) {
         {"G\xc3\xbcl \xe2\x82\xac \xf0\x9f\x99\x82", "G\xc3\xbcl \xe2\x82\xac \xf0\x9f\x99\x82",
          "\"G\xc3\xbcl \xe2\x82\xac \xf0\x9f\x99\x82\""},
         {"a\xff\xfe", "a\\xff\\xfe", "\"a\\xff\\xfe\""},
-        {"\xc0\xaf", "\\xc0\\xaf", "\"\\xc0\\xaf\""},          // an overlong "/"
+        {"\xc0\xaf", "\\xc0\\xaf", "\"\\xc0\\xaf\""},                // an overlong "/"
         {"\xed\xa0\x80", "\\xed\\xa0\\x80", "\"\\xed\\xa0\\x80\""},  // a surrogate
-        {"\xe2\x82", "\\xe2\\x82", "\"\\xe2\\x82\""},          // cut short at the end
+        {"\xe2\x82", "\\xe2\\x82", "\"\\xe2\\x82\""},                // cut short at the end
         {std::string("n\0ul", 4), "n\\x00ul", "\"n\\x00ul\""},
         {"say \"hi\" \\", "say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
     };
