@@ -37,7 +37,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // A copy of the content, so a fault here cannot reach the real one.
-        fs::copy(fs::canonical(fs::path(SIDEARM_BINARY).parent_path() / "content"), dir_ / "content", fs::copy_options::recursive);
+        fs::copy(fs::canonical(fs::path(SIDEARM_BINARY).parent_path() / "content"), dir_ / "content",
+                 fs::copy_options::recursive);
         // A store the game made, with the write-ahead log and index it keeps beside it while it runs.
         ASSERT_EQ(run("--headless --frames 2 --scene-file " + fixture() + " --data-dir " + (dir_ / "D").string()), 0) << err();
         fs::current_path(dir_);
