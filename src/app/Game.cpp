@@ -146,9 +146,7 @@ int runGame(const Options& options) {
         world.log().addSink(consoleSink());
         store->setLog(world.log());
         ads.setPoster([&world](std::function<void()> call) { world.post(std::move(call)); });
-        world.setEndOfFrame([](World& w) {
-            if (ShutdownSignal::requested()) w.quit();
-        });  // the frame is whole, and committed
+        world.setEndOfFrame(ShutdownSignal::endRunIfAsked);  // the frame is whole and committed by then
         code = playIn(world, options);
         if (options.headless && code == kExitDone && !world.quitRequested())
             world.log().info("headless run stopped at its limit after " + std::to_string(world.frameCount()) + " frames");

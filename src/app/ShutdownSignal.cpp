@@ -1,6 +1,9 @@
 #include "app/ShutdownSignal.hpp"
 
 #include <csignal>
+#include <string>
+
+#include "engine/World.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -63,6 +66,15 @@ bool ShutdownSignal::requested() { return shutdownSignal != 0; }
 int ShutdownSignal::received() { return shutdownSignal; }
 
 int ShutdownSignal::exitCode() { return shutdownSignal == 0 ? 0 : 128 + shutdownSignal; }
+
+void ShutdownSignal::endRunIfAsked(World& world) {
+    const int sig = shutdownSignal;
+    if (sig == 0 || world.quitRequested()) return;
+    const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "a signal";
+    world.log().info(std::string(name) + ": the run ends after frame " + std::to_string(world.frameCount()) +
+                     ", its outputs written; another ends it at once");
+    world.quit();
+}
 
 bool ShutdownSignal::fileSizeLimitReached() { return sizeLimitHit != 0; }
 

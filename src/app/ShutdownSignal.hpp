@@ -5,6 +5,8 @@
 
 namespace sidearm {
 
+class World;
+
 /// The process's signal handlers and what they have seen; async-signal-safe flags only.
 class ShutdownSignal final {
 public:
@@ -16,6 +18,9 @@ public:
     static int received();
     /// The exit code a signal asks for: 128 + the signal (130, 143, 129); 0 when none arrived.
     static int exitCode();
+    /// At the end of a frame: when a signal asked, say so once and ask world to quit, so the run stops
+    /// after this committed frame and writes its outputs.
+    static void endRunIfAsked(World& world);
     /// Whether a file reached the process's size limit (SIGXFSZ) at some point.
     static bool fileSizeLimitReached();
     /// Forget what has been seen (tests that raise signals in-process).
