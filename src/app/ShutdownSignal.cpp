@@ -18,7 +18,7 @@ volatile std::sig_atomic_t shutdownSignal = 0;
 volatile std::sig_atomic_t sizeLimitHit = 0;
 
 #if defined(__unix__) || defined(__APPLE__)
-void say(const char* line, std::size_t size) {
+void sayFromHandler(const char* line, std::size_t size) {
     [[maybe_unused]] auto n = ::write(2, line, size);  // the only output a signal handler may make
 }
 
@@ -38,10 +38,10 @@ extern "C" void onFileSizeLimit(int) {
     if (sizeLimitHit) return;
     sizeLimitHit = 1;
     static const char kLine[] = "error: a file reached the size limit of this process (ulimit -f); writing it failed\n";
-    say(kLine, sizeof kLine - 1);
+    sayFromHandler(kLine, sizeof kLine - 1);
 }
 
-void handle(int sig, void (*handler)(int)) {
+void catchSignal(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -54,10 +54,10 @@ void handle(int sig, void (*handler)(int)) {
 
 void ShutdownSignal::install() {
 #if defined(__unix__) || defined(__APPLE__)
-    handle(SIGINT, onShutdown);
-    handle(SIGTERM, onShutdown);
-    handle(SIGHUP, onShutdown);
-    handle(SIGXFSZ, onFileSizeLimit);
+    catchSignal(SIGINT, onShutdown);
+    catchSignal(SIGTERM, onShutdown);
+    catchSignal(SIGHUP, onShutdown);
+    catchSignal(SIGXFSZ, onFileSizeLimit);
 #endif
 }
 

@@ -14,19 +14,19 @@ namespace sidearm {
 namespace {
 
 // The one process-wide setting of the writers: what the program owns is fixed before its run starts.
-const OwnedFiles* owned = nullptr;
+const OwnedFiles* guardedFiles = nullptr;
 
-std::string why(int error) { return std::strerror(error); }
+std::string errnoText(int error) { return std::strerror(error); }
 
 // Closes the file it holds.
-class Fd final {
+class OutputFd final {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
+    explicit OutputFd(int fd) : fd_(fd) {}
+    ~OutputFd() {
         if (fd_ >= 0) ::close(fd_);
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    OutputFd(const OutputFd&) = delete;
+    OutputFd& operator=(const OutputFd&) = delete;
     int get() const { return fd_; }
     int release() {
         const int fd = fd_;
@@ -40,7 +40,7 @@ private:
 
 }  // namespace
 
-void OutputFile::guard(const OwnedFiles* files) { owned = files; }
+void OutputFile::guard(const OwnedFiles* files) { guardedFiles = files; }
 
 bool OutputFile::write(const std::string& path, std::string_view bytes, std::string& error) {
     auto fail = [&](const std::string& what) {
@@ -56,26 +56,26 @@ bool OutputFile::write(const std::string& path, std::string_view bytes, std::str
         raw = ::open(path.c_str(), kFlags);
     }
     const int openError = errno;
-    Fd fd(raw);
-    if (fd.get() < 0) return fail(openError == ELOOP ? "is a symbolic link; name the file itself" : why(openError));
+    OutputFd fd(raw);
+    if (fd.get() < 0) return fail(openError == ELOOP ? "is a symbolic link; name the file itself" : errnoText(openError));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fail(why(errno));
+    if (::fstat(fd.get(), &st) != 0) return fail(errnoText(errno));
     if (S_ISDIR(st.st_mode)) return fail("is a folder");
     // A pipe or a device (/dev/null) takes the bytes as they come, and no longer in a hurry.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    if (owned)
-        if (std::string what = owned->ownerOfOpen(fd.get()); !what.empty()) {
+    if (guardedFiles)
+        if (std::string what = guardedFiles->ownerOfOpen(fd.get()); !what.empty()) {
             if (created) ::unlink(path.c_str());
             return fail("would overwrite " + what);
         }
-    if (S_ISREG(st.st_mode) && ::ftruncate(fd.get(), 0) != 0) return fail(why(errno));
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd.get(), 0) != 0) return fail(errnoText(errno));
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(why(n < 0 ? errno : EIO));
+        if (n <= 0) return fail(errnoText(n < 0 ? errno : EIO));
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd.release()) != 0) return fail(why(errno));
+    if (::close(fd.release()) != 0) return fail(errnoText(errno));
     return true;
 }
 

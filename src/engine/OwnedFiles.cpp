@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Whether p lies in (or is) folder, both resolved.
-bool within(const fs::path& p, const fs::path& folder) {
+bool liesWithin(const fs::path& p, const fs::path& folder) {
     const fs::path rel = p.lexically_relative(folder);
     return !rel.empty() && *rel.begin() != "..";
 }
@@ -71,7 +71,7 @@ std::string OwnedFiles::ownerByPlace(const std::string& resolvedPath) const {
     const std::string name = p.filename().string();
     for (const Folder& f : folders_) {
         if (f.prefix.empty()) {
-            if (within(p, f.path)) return f.what;
+            if (liesWithin(p, f.path)) return f.what;
             // The same folder under another name (a bind mount): look for it among the ancestors.
             if (f.id)
                 for (fs::path a = parent; !a.empty(); a = a.parent_path()) {

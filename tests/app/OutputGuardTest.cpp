@@ -16,16 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
+std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Every file below a folder with its bytes, to show that a refused run changed nothing.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
+std::map<std::string, std::string> filesBelow(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = slurp(e.path());
+        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = bytesOf(e.path());
     return out;
 }
 
@@ -57,7 +57,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string errFile() const { return dir_.string() + "-stderr.txt"; }
-    std::string err() const { return slurp(errFile()); }
+    std::string err() const { return bytesOf(errFile()); }
     static std::string fixture() { return std::string(SIDEARM_FIXTURES_DIR) + "/app/falling.json"; }
 
     fs::path dir_;
@@ -108,13 +108,13 @@ TEST_F(OutputGuardRun, EverySpellingAndLinkOfAnOwnedFileIsRefusedBeforeTheRun) {
     };
     for (const Case& c : cases) {
         c.make();
-        const auto before = snapshot(dir_);
+        const auto before = filesBelow(dir_);
         const std::string args = "--headless --frames 1 --scene-file " + fixture() + " --data-dir D " + c.args;
         EXPECT_EQ(run(args), 2) << c.what << "\n" << err();
         const std::string e = err();
         EXPECT_NE(e.find(c.mentions), std::string::npos) << c.what << "\n" << e;
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.what << ": one error line\n" << e;
-        EXPECT_TRUE(snapshot(dir_) == before) << c.what << ": a refused run changes no file";
+        EXPECT_TRUE(filesBelow(dir_) == before) << c.what << ": a refused run changes no file";
         EXPECT_FALSE(fs::exists("nd") || fs::exists("E")) << c.what << ": nor makes a data folder";
     }
     // The store is still the game's, and whole.
@@ -129,8 +129,8 @@ TEST_F(OutputGuardRun, OutputsBesideTheStoreAndTheContentAreWritten) {
                   " --data-dir D --dump out/old.json --record D/progress.json --screenshot out/shot.png"),
               0)
         << err();
-    EXPECT_EQ(slurp("out/old.json").front(), '{');
-    EXPECT_EQ(slurp("out/old.json").back(), '\n');
+    EXPECT_EQ(bytesOf("out/old.json").front(), '{');
+    EXPECT_EQ(bytesOf("out/old.json").back(), '\n');
     EXPECT_LT(fs::file_size("out/old.json"), 100000u);
     EXPECT_TRUE(fs::exists("D/progress.json")) << "a name that only starts like the store's is the user's";
     EXPECT_TRUE(fs::exists("out/shot.png"));

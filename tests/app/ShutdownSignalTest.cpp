@@ -29,9 +29,7 @@ int inChild(Body body) {
 }
 
 TEST(ShutdownSignal, TheFirstSignalAsksTheSecondEnds) {
-    const struct {
-        int sig, code;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    const struct { int sig, code; } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         const int asked = inChild([&] {
             ShutdownSignal::install();

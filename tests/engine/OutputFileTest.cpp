@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
+std::string contentsOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -74,8 +74,8 @@ TEST_F(OutputFileTest, ALinkMadeAfterTheCheckCannotRedirectTheWrite) {
         std::string error;
         EXPECT_FALSE(OutputFile::write(out.string(), "overwritten", error)) << c.what;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(slurp(store), "store") << c.what;
-        EXPECT_EQ(slurp(scene), "scene") << c.what;
+        EXPECT_EQ(contentsOf(store), "store") << c.what;
+        EXPECT_EQ(contentsOf(scene), "scene") << c.what;
         EXPECT_FALSE(fs::exists(dir_ / "data" / "progress.db-wal")) << c.what << ": no file made where the store keeps its own";
         fs::remove_all(dir_ / "out");
         fs::create_directories(dir_ / "out");
@@ -87,7 +87,7 @@ TEST_F(OutputFileTest, AnOutputOfItsOwnIsReplacedWholeAndADeviceTakesTheBytes) {
     std::ofstream(out) << std::string(1000, 'x');
     std::string error;
     ASSERT_TRUE(OutputFile::write(out.string(), "{}\n", error)) << error;
-    EXPECT_EQ(slurp(out), "{}\n");
+    EXPECT_EQ(contentsOf(out), "{}\n");
     EXPECT_TRUE(OutputFile::write("/dev/null", "bytes", error)) << error;
     EXPECT_FALSE(OutputFile::write("/dev/full", "bytes", error));
     EXPECT_EQ(error, "No space left on device");
