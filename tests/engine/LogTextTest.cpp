@@ -1,8 +1,14 @@
 // Text from files, stores and the command line reaches a log line escaped: one line stays one line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/LogSinks.hpp"
 #include "host/Log.hpp"
 
 namespace sidearm {
@@ -34,6 +40,21 @@ TEST(LogText, ControlCharactersAndBrokenUtf8AreEscapedAndWholeCharactersKept) {
 TEST(LogText, LongTextIsCutAtAWholeCharacter) {
     EXPECT_EQ(Log::printable(std::string(100000, 'a')), std::string(200, 'a') + "...");
     EXPECT_EQ(Log::quoted(std::string(9, 'a') + "\xc3\xbc" + "zz", 10), "\"" + std::string(9, 'a') + "\xc3\xbc...\"");
+}
+
+TEST(LogText, ASinkWritesEveryMessageAsOneLineWhateverTheCallerForgot) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("sidearm-log-" + std::to_string(::getpid()))).string();
+    std::string error;
+    {
+        Log log;
+        log.addSink(fileSink(path, error));
+        log.error("progress store: key \"x\nerror: forged\" \x1b[2J\xff");
+        log.info("G\xc3\xbcl");
+    }
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(path);
+    EXPECT_EQ(text, "error: progress store: key \"x\\nerror: forged\" \\x1b[2J\\xff\ninfo: G\xc3\xbcl\n");
 }
 
 }  // namespace
