@@ -45,23 +45,27 @@ void OwnedFiles::addFile(const std::string& path, const std::string& what) {
 
 void OwnedFiles::addFolder(const std::string& folder, const std::string& what) {
     folders_.push_back({resolved(folder), idOf(folder), {}, what});
-    // The files there now, by what they are: a hard link elsewhere to one of them is one of them.
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (auto id = idOf(it->path().string())) files_.push_back({*id, what});
 }
 
 void OwnedFiles::addNames(const std::string& folder, const std::string& prefix, const std::string& what) {
     folders_.push_back({resolved(folder), idOf(folder), prefix, what});
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().starts_with(prefix))
-            if (auto id = idOf(it->path().string())) files_.push_back({*id, what});
 }
 
 std::string OwnedFiles::ownerById(const Id& id) const {
     for (const File& f : files_)
         if (f.id == id) return f.what;
+    // The folders' files as they are now, by what they are: a hard link elsewhere to one of them (even to
+    // a write-ahead log made since the start) is one of them.
+    for (const Folder& f : folders_) {
+        std::error_code ec;
+        if (f.prefix.empty()) {
+            for (fs::recursive_directory_iterator it(f.path, ec), end; !ec && it != end; it.increment(ec))
+                if (idOf(it->path().string()) == id) return f.what;
+        } else {
+            for (fs::directory_iterator it(f.path, ec), end; !ec && it != end; it.increment(ec))
+                if (it->path().filename().string().starts_with(f.prefix) && idOf(it->path().string()) == id) return f.what;
+        }
+    }
     return {};
 }
 

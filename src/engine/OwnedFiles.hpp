@@ -25,7 +25,7 @@ public:
 
     /// Own the file at path (when it exists), described as what, e.g. "the file of --input".
     void addFile(const std::string& path, const std::string& what);
-    /// Own folder and every file beneath it, those there now (through any link) and those made later.
+    /// Own folder and every file beneath it, those there now and those made later, through any link.
     void addFolder(const std::string& folder, const std::string& what);
     /// Own every file of folder whose name starts with prefix, now and later (a store and its companions).
     void addNames(const std::string& folder, const std::string& prefix, const std::string& what);

@@ -54,6 +54,12 @@ TEST_F(OutputFileTest, ALinkMadeAfterTheCheckCannotRedirectTheWrite) {
         {"a symlink to the store", [&](const fs::path& p) { fs::create_symlink(store, p); }, "is a symbolic link"},
         {"a hard link to the store", [&](const fs::path& p) { fs::create_hard_link(store, p); }, "would overwrite the store"},
         {"a hard link to a scene", [&](const fs::path& p) { fs::create_hard_link(scene, p); }, "would overwrite the content"},
+        {"a hard link to a log the store made since the check",
+         [&](const fs::path& p) {
+             std::ofstream(dir_ / "data" / "progress.db-journal") << "journal";
+             fs::create_hard_link(dir_ / "data" / "progress.db-journal", p);
+         },
+         "would overwrite the store"},
         {"its folder swapped for a link to the data folder",
          [&](const fs::path& p) {
              fs::remove_all(p.parent_path());
@@ -77,6 +83,9 @@ TEST_F(OutputFileTest, ALinkMadeAfterTheCheckCannotRedirectTheWrite) {
         EXPECT_EQ(contentsOf(store), "store") << c.what;
         EXPECT_EQ(contentsOf(scene), "scene") << c.what;
         EXPECT_FALSE(fs::exists(dir_ / "data" / "progress.db-wal")) << c.what << ": no file made where the store keeps its own";
+        if (fs::exists(dir_ / "data" / "progress.db-journal")) {
+            EXPECT_EQ(contentsOf(dir_ / "data" / "progress.db-journal"), "journal") << c.what;
+        }
         fs::remove_all(dir_ / "out");
         fs::create_directories(dir_ / "out");
     }
