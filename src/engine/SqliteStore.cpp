@@ -72,6 +72,8 @@ std::string moveAside(const std::string& path, std::string& reason) {
 SqliteStore::SqliteStore(Key, std::string path, Log& log) : path_(std::move(path)), log_(&log) {}
 
 SqliteStore::~SqliteStore() {
+    // The last word: a file lost since the last change still gets the game's values.
+    if (upsert_) recoverLostFile();
     commit();
     close();
 }
@@ -380,9 +382,10 @@ void SqliteStore::recoverLostFile() {
 }
 
 void SqliteStore::commit() {
-    if (!upsert_) return;
-    recoverLostFile();
+    // Only a commit with something to write asks after the file: an idle frame costs no system call.
     if (dirty_.empty() || !upsert_) return;
+    recoverLostFile();
+    if (!upsert_) return;
     bool ok = tryCommit();
     std::string reason;
     if (!ok) {

@@ -43,8 +43,9 @@ public:
     /// A failed commit (disk full, file locked) folds the write-ahead log into the file, which frees
     /// its space, and tries once more; when that fails too, the changes wait for the next commit and
     /// one error line says so. The first commit that works again says so too. A file deleted or replaced
-    /// since the store opened it is noticed here: the replacement is kept as a backup, one warning says
-    /// so, and every value of the game goes to a fresh store at the path.
+    /// since the store opened it is noticed here when there is something to write (and as the store
+    /// closes): the replacement is kept as a backup, one warning says so, and every value of the game
+    /// goes to a fresh store at the path.
     void commit() override;
 
     /// Send later error lines (failed commits) to this log; it must outlive the store.

@@ -498,6 +498,16 @@ TEST_F(SqliteStoreTest, AStoreDeletedOrReplacedWhileOpenGetsTheGamesValuesInAFre
         auto s = open();
         EXPECT_EQ(s->read("cointp"), 300) << c.what;
         EXPECT_EQ(s->read("bwin"), 6) << c.what << ": a value committed before the loss is written again";
+        s.reset();
+        // Lost after the last change: the store's close still writes the game's values.
+        warnings_.clear();
+        s = open();
+        c.act(dir_, dbPath());
+        s.reset();
+        EXPECT_EQ(warnings_.size(), 1u) << c.what;
+        s = open();
+        EXPECT_EQ(s->read("cointp"), 300) << c.what;
+        EXPECT_EQ(s->read("bwin"), 6) << c.what << ": a value committed before the loss is written again";
         EXPECT_EQ(s->read("theirs"), 0) << c.what;
         if (c.replaced) {
             EXPECT_EQ(sqlValue(dbPath() + ".bak-1", "SELECT value FROM progress WHERE key = 'theirs'"), "7");
