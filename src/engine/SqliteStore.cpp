@@ -113,13 +113,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& l
 }
 
 void SqliteStore::setAsideBadRows(Log& log) {
-    // A copy of the file as it was, write-ahead log folded in, before a row of it is changed.
+    // A copy of the file as it was, its write-ahead log folded in first, before a row of it is changed.
     const std::string backup = freeBackup(path_);
-    sqlite3_stmt* st = nullptr;
-    bool copied = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &st, nullptr) == SQLITE_OK &&
-                  sqlite3_bind_text(st, 1, backup.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
-    sqlite3_finalize(st);
-    const std::string why = copied ? std::string() : lastError();
+    std::error_code ec;
+    const bool copied = exec("PRAGMA wal_checkpoint(TRUNCATE)") && fs::copy_file(path_, backup, ec) && !ec;
+    const std::string why = copied ? std::string() : ec ? ec.message() : lastError();
     // Without a copy the rows stay in the file untouched; the game reads those keys as 0 all the same.
     const bool removed = copied && exec(
                                        "DELETE FROM progress WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' "
@@ -229,9 +227,11 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
     if (rc != SQLITE_OK) return fault(rc);
     badRows_.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        // Bytes first: asking for text would convert a key or value that is not text in place.
+        // Types first: reading a value may convert it. A text key comes as UTF-8 whatever the file's
+        // encoding; any other key as its bytes.
         const int keyType = sqlite3_column_type(st, 0), valueType = sqlite3_column_type(st, 1);
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        const auto* bytes = keyType == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                                                   : static_cast<const char*>(sqlite3_column_blob(st, 0));
         std::string key(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
         const sqlite3_int64 v = sqlite3_column_int64(st, 1);
         // A bad row costs its own key, never the save: it is set aside after the file is backed up.

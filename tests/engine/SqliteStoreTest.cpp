@@ -516,6 +516,21 @@ TEST_F(SqliteStoreTest, AStoreDeletedOrReplacedWhileOpenGetsTheGamesValuesInAFre
     }
 }
 
+TEST_F(SqliteStoreTest, AFileWithBadRowsThatTheFuzzerMadeStillTakesCommits) {
+    // Its bad rows once left the store unable to commit (tests/fixtures/store/README.md).
+    fs::create_directories(dir_);
+    copyFixture("two-bad-rows.db", dbPath());
+    auto s = open();
+    EXPECT_EQ(warnings_.size(), 2u);
+    s->write("cointp", s->read("cointp") + 1);
+    s->write("bwin", s->read("bwin"));
+    s->commit();
+    EXPECT_EQ(s->pendingCount(), 0u);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    s.reset();
+    EXPECT_EQ(open()->read("cointp"), 1);
+}
+
 TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {
     std::string error;
     auto s = SqliteStore::open((dir_ / "a" / "b").string(), log_, error);
