@@ -1,19 +1,17 @@
 #include "app/Game.hpp"
 
 #include <cstdio>
-
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/BackendChoice.hpp"
 #include "app/ComponentList.hpp"
+#include "app/OutputGuard.hpp"
+#include "app/ShutdownSignal.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/ContentFolder.hpp"
 #include "engine/Dump.hpp"
-#include "engine/JsonDoc.hpp"
 #include "engine/LogSinks.hpp"
 #include "engine/SimulatedAds.hpp"
 #include "engine/SqliteStore.hpp"
@@ -23,60 +21,10 @@
 
 namespace sidearm {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Whether two paths name one file, the second perhaps not made yet: equal once links and "..", are resolved.
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
-}
-
-// Whether path lies inside folder once links are resolved.
-bool inside(const std::string& path, const std::string& folder) {
-    std::error_code ea, eb;
-    const fs::path p = fs::weakly_canonical(path, ea), f = fs::weakly_canonical(folder, eb);
-    if (ea || eb) return false;
-    const fs::path rel = p.lexically_relative(f);
-    return !rel.empty() && *rel.begin() != "..";
-}
-
-}  // namespace
-
-std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir) {
-    const std::vector<std::pair<const char*, const std::string*>> outputs = {
-        {"--dump", &options.dumpFile}, {"--record", &options.recordFile}, {"--screenshot", &options.screenshotFile}};
-    const std::vector<std::pair<const char*, const std::string*>> inputs = {{"--input", &options.inputFile},
-                                                                            {"--scene-file", &options.sceneFile}};
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (path->empty()) continue;
-        const std::string head = std::string(option) + " " + JsonDoc::printable(*path) + " ";
-        for (const auto& [input, read] : inputs)
-            if (!read->empty() && sameFile(*path, *read)) return head + "would overwrite the file of " + input;
-        for (std::size_t k = 0; k < i; ++k)
-            if (!outputs[k].second->empty() && sameFile(*path, *outputs[k].second))
-                return head + "is also the file of " + outputs[k].first;
-        if (inside(*path, contentDir)) return head + "lies inside the content folder the game reads";
-        // The store's file and the files SQLite keeps beside it; its backups are saved progress too.
-        const std::string store = (fs::path(dataDir) / SqliteStore::kFileName).string();
-        std::error_code ec;
-        const fs::path where = fs::weakly_canonical(*path, ec).parent_path();
-        const std::string name = fs::path(*path).filename().string();
-        if (sameFile(where.string(), dataDir) && name.starts_with(SqliteStore::kFileName))
-            return head + "would overwrite the progress store " + store;
-    }
-    return {};
-}
-
 std::string contentFolder(const Options& options, Backend& backend, Log& log) {
     if (!options.contentDir.empty()) {
         if (ContentFolder::holdsContent(options.contentDir)) return options.contentDir;
-        log.error("--content " + JsonDoc::printable(options.contentDir) + " holds no scene list (scenes/scenes.json)");
+        log.error("--content " + Log::printable(options.contentDir) + " holds no scene list (scenes/scenes.json)");
         return {};
     }
     std::string error;
@@ -122,10 +70,12 @@ bool Game::open() {
     const std::string folder = dataFolder(options_, *backend_, boot_);
     if (folder.empty()) return fail(kExitContent);
     // Refused before anything is opened or written: an output must not destroy what the run reads or keeps.
-    if (std::string clash = outputClash(options_, content, folder); !clash.empty()) {
+    guard_ = std::make_unique<OutputGuard>(options_, content, folder);
+    if (std::string clash = guard_->clash(); !clash.empty()) {
         boot_.error(clash);
         return fail(kExitUsage);
     }
+    guard_->guardWrites();  // until the run goes: the outputs are written at its end
     std::string error;
     store_ = SqliteStore::open(folder, boot_, error);
     if (!store_) {
@@ -191,7 +141,9 @@ bool Game::fail(int code) {
 
 bool Game::step() {
     if (!running_) return false;
-    if (frontend_->step()) return true;
+    const bool more = frontend_->step();
+    ShutdownSignal::endRunIfAsked(*world_);  // the frame is whole and committed by now
+    if (more && !world_->quitRequested()) return true;
     running_ = false;
     code_ = frontend_->finish();
     return false;
@@ -239,10 +191,14 @@ int Game::finish() {
         boot_.error("progress store " + store_->path() + ": the last save failed; not saved: " + store_->pendingSummary());
         code_ = kExitContent;
     }
+    // A write past the size limit failed even when a retry saved everything later: say so by the exit code.
+    if (ShutdownSignal::fileSizeLimitReached() && code_ == kExitDone) code_ = kExitContent;
+    if (ShutdownSignal::requested() && code_ == kExitDone) code_ = ShutdownSignal::exitCode();
     return code_;
 }
 
 int runGame(const Options& options) {
+    ShutdownSignal::install();
     int code = kExitDone;
     std::unique_ptr<Game> game = Game::start(options, chooseBackend(options), code);
     if (!game) return code;

@@ -14,6 +14,7 @@ namespace sidearm {
 class AudioOut;
 class Backend;
 class Frontend;
+class OutputGuard;
 class SimulatedAds;
 class SqliteStore;
 class World;
@@ -49,8 +50,9 @@ private:
     bool fail(int code);  // code_ = code; false
 
     Options options_;
-    std::unique_ptr<Backend> backend_;  // first in, last out: the frontend and the sound are its
-    Log boot_;                          // lines before the World exists, and after it goes (the store's own)
+    std::unique_ptr<Backend> backend_;    // first in, last out: the frontend and the sound are its
+    Log boot_;                            // lines before the World exists, and after it goes (the store's own)
+    std::unique_ptr<OutputGuard> guard_;  // what every output write keeps off, for the whole run
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<SimulatedAds> ads_;
@@ -68,10 +70,6 @@ int runGame(const Options& options);
 /// The content folder: options' --content (which must hold a scene list), else the one beside the
 /// program. Empty, with the fault logged, when there is none.
 std::string contentFolder(const Options& options, Backend& backend, Log& log);
-
-/// Why the outputs of options (--dump, --record, --screenshot) would overwrite a file the run reads or
-/// keeps: an input, another output, the content folder, the progress store. Empty when none does.
-std::string outputClash(const Options& options, const std::string& contentDir, const std::string& dataDir);
 
 /// The folder of the progress store: options' --data-dir, else the platform's per-user data folder.
 /// Empty, with the fault logged, when there is none.

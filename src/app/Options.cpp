@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/JsonDoc.hpp"
+#include "host/Log.hpp"
 
 namespace sidearm {
 
@@ -30,7 +30,7 @@ std::optional<T> number(std::string_view text) {
 }
 
 // What the user typed, as it may stand in the error line.
-std::string shown(std::string_view text) { return JsonDoc::printable(text, 60); }
+std::string shown(std::string_view text) { return Log::printable(text, 60); }
 
 ParsedCommandLine fault(const std::string& what) {
     ParsedCommandLine r;
@@ -143,7 +143,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!v || v->empty()) return fault(name + " needs a value");
             if (name == "--scene") {
                 // A scene name is a plain word of the list; anything else could only flood the log.
-                if (v->size() > 128 || JsonDoc::printable(*v, v->size()) != *v)
+                if (v->size() > 128 || Log::printable(*v, v->size()) != *v)
                     return fault(name + " needs the name of a scene of the list (got \"" + shown(*v) + "\")");
                 o.scene = *v;
                 sceneGiven = true;

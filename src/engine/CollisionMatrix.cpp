@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/JsonDoc.hpp"
+#include "host/Log.hpp"
 
 namespace sidearm {
 
@@ -31,7 +32,7 @@ bool CollisionMatrix::parse(std::string_view text, const std::string& file, std:
         error = file + ": " + why;
         return false;
     };
-    auto quoted = [](std::string_view s) { return "\"" + std::string(s) + "\""; };
+    auto quoted = [](std::string_view s) { return Log::quoted(s, 120); };
     JsonDoc doc;
     std::string why;
     if (!doc.parse(text, why)) return fail(why);

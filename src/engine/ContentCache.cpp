@@ -26,7 +26,7 @@ const CollisionMatrix& ContentCache::matrix() {
 std::shared_ptr<const SpriteSheet> ContentCache::sheet(const std::string& name, std::string& error) {
     if (auto it = sheets_.find(name); it != sheets_.end()) return it->second;
     if (auto it = sheetErrors_.find(name); it != sheetErrors_.end()) return error = it->second, nullptr;
-    auto sheet = SpriteSheetFile::load(contentDir_ + "/art/" + name + ".json", error);
+    auto sheet = SpriteSheetFile::load(contentDir_ + "/art/" + name + ".json", error, contentDir_);
     if (sheet)
         sheets_.emplace(name, sheet);
     else

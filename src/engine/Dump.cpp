@@ -2,9 +2,9 @@
 #include "engine/Dump.hpp"
 
 #include <cstdint>
-#include <fstream>
 
 #include "engine/ComponentRegistry.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
@@ -110,19 +110,12 @@ json dumpWorld(World& world) {
 }
 
 bool writeDump(World& world, const std::string& path, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot write the file";
-        return false;
-    }
     // Names and texts set by code need not be valid UTF-8; replace bad bytes rather than fail the dump.
-    out << dumpWorld(world).dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
-        error = path + ": cannot write the file";
-        return false;
-    }
-    return true;
+    const std::string text = dumpWorld(world).dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+    std::string why;
+    if (OutputFile::write(path, text, why)) return true;
+    error = path + ": cannot write the file (" + why + ")";
+    return false;
 }
 
 }  // namespace sidearm

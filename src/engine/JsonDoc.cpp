@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/Expect.hpp"
+#include "host/Log.hpp"
 
 namespace sidearm {
 
@@ -169,7 +170,7 @@ bool JsonDoc::parse(std::string_view text, std::string& error, std::size_t maxVa
             std::size_t column = nl == std::string_view::npos ? start + 1 : start - nl;
             where = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
         }
-        error = where + "not valid JSON: " + printable(what);
+        error = where + "not valid JSON: " + Log::printable(what);
         return false;
     }
     root_ = std::move(b.stack.front());
@@ -213,43 +214,11 @@ std::string JsonDoc::describe(const Node& n) {
         case Kind::Int: return std::to_string(n.integer);
         case Kind::Uint: return std::to_string(n.natural);
         case Kind::Float: return std::string(n.text);
-        case Kind::String: return "text " + quoted(n.text, 44);
+        case Kind::String: return "text " + Log::quoted(n.text, 44);
         case Kind::Array: return "an array of " + std::to_string(n.count);
         case Kind::Object: return "an object";
     }
     return "something else";
-}
-
-std::string JsonDoc::printable(std::string_view s, std::size_t maxBytes) {
-    std::string out;
-    out.reserve(std::min(s.size(), maxBytes));
-    std::size_t i = 0;
-    while (i < s.size() && out.size() < maxBytes) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
-        if (ok && (len > 1 || (c >= 0x20 && c != 0x7F))) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += '?';
-            ++i;
-        }
-    }
-    if (i < s.size()) out += "...";
-    return out;
-}
-
-std::string JsonDoc::quoted(std::string_view text, std::size_t maxBytes) {
-    std::size_t cut = text.size();
-    if (cut > maxBytes) {
-        cut = maxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    }
-    std::string s = json(std::string(text.substr(0, cut))).dump(-1, ' ', false, json::error_handler_t::replace);
-    if (cut < text.size()) s.insert(s.size() - 1, "...");
-    return s;
 }
 
 bool JsonDoc::readFile(const std::string& path, std::string& text, std::string& error, const std::string& within) {

@@ -54,12 +54,6 @@ public:
     /// folder, the file must lie inside it once links are followed. False with error set to what is
     /// wrong, for the caller to put after the file's name ("is a folder, not a file").
     static bool readFile(const std::string& path, std::string& text, std::string& error, const std::string& within = {});
-    /// Text as it may stand in a log line: broken UTF-8 and control characters become "?", and
-    /// text beyond maxBytes is cut off with "...".
-    static std::string printable(std::string_view text, std::size_t maxBytes = 200);
-    /// Text as it may stand in an error, as JSON would write it: in double quotes, broken UTF-8 and control characters
-    /// replaced, cut to about maxBytes with "..." when longer.
-    static std::string quoted(std::string_view text, std::size_t maxBytes = 60);
 
     JsonDoc() = default;
     JsonDoc(const JsonDoc&) = delete;  // nodes view the document's own text buffer

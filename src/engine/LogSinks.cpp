@@ -5,9 +5,17 @@
 
 namespace sidearm {
 
+namespace {
+
+// The last guard of one message, one line: whatever a caller forgot to quote cannot split or colour it.
+std::string oneLine(std::string_view text) { return Log::printable(text, std::string_view::npos); }
+
+}  // namespace
+
 Log::Sink consoleSink() {
     return [](LogLevel level, std::string_view text) {
-        std::fprintf(stderr, "%s: %.*s\n", Log::levelName(level), static_cast<int>(text.size()), text.data());
+        const std::string line = oneLine(text);
+        std::fprintf(stderr, "%s: %.*s\n", Log::levelName(level), static_cast<int>(line.size()), line.data());
     };
 }
 
@@ -18,7 +26,7 @@ Log::Sink fileSink(const std::string& path, std::string& error) {
         return {};
     }
     return [out](LogLevel level, std::string_view text) {
-        *out << Log::levelName(level) << ": " << text << '\n';
+        *out << Log::levelName(level) << ": " << oneLine(text) << '\n';
         out->flush();  // a crash must not eat the last lines
     };
 }

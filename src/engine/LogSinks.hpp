@@ -9,9 +9,11 @@
 
 namespace sidearm {
 
-/// Writes "LEVEL: TEXT" lines to stderr.
+/// Writes "LEVEL: TEXT" lines to stderr; control characters and broken UTF-8 in TEXT are escaped
+/// (Log::printable), so one message is always one line.
 Log::Sink consoleSink();
-/// Appends "LEVEL: TEXT" lines to a file, flushed per line; null (with error set) when it cannot be opened.
+/// Appends "LEVEL: TEXT" lines, escaped as the console's, to a file, flushed per line; null (with error set)
+/// when it cannot be opened.
 Log::Sink fileSink(const std::string& path, std::string& error);
 
 /// Keeps every line for tests to read.

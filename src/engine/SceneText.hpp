@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/JsonDoc.hpp"
+#include "host/Log.hpp"
 
 namespace sidearm::scenetext {
 
@@ -15,7 +16,7 @@ namespace sidearm::scenetext {
 inline std::string got(const JsonDoc::Node& j) { return JsonDoc::describe(j); }
 
 /// Text in double quotes, as errors name keys and names.
-inline std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+inline std::string inQuotes(std::string_view s) { return Log::quoted(s, 120); }
 
 /// Template and scene names become file names, so only plain names pass: no folders, no dots at the start.
 inline bool safeName(std::string_view n) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/JsonDoc.hpp"
+#include "host/Log.hpp"
 
 namespace sidearm {
 namespace {
@@ -48,7 +49,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
                             : m.key == "frames"  ? &framesNode
                             : m.key == "clips"   ? &clipsNode
                                                  : nullptr;
-        if (!slot) return r.fail("top", "unknown key \"" + std::string(m.key) + "\""), nullptr;
+        if (!slot) return r.fail("top", "unknown key " + Log::quoted(m.key, 60)), nullptr;
         *slot = &m;
     }
 
@@ -76,10 +77,10 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
     for (const Node& v : doc.items(*paletteNode)) {
         const std::string key(v.key);
         if (key.size() != 1 || key == "." || std::isspace(static_cast<unsigned char>(key[0])))
-            return r.fail("palette \"" + key + "\"", "a key is one character other than \".\" or a space"), nullptr;
+            return r.fail("palette " + Log::quoted(key, 60), "a key is one character other than \".\" or a space"), nullptr;
         std::uint32_t c = 0;
         if (!v.isString() || !hexColour(v.text, c))
-            return r.fail("palette \"" + key + "\"", "expected \"#rrggbb\" or \"#rrggbbaa\""), nullptr;
+            return r.fail("palette " + Log::quoted(key, 60), "expected \"#rrggbb\" or \"#rrggbbaa\""), nullptr;
         palette[static_cast<unsigned char>(key[0])] = c;
         known[static_cast<unsigned char>(key[0])] = true;
     }
@@ -107,7 +108,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
                 const auto c = static_cast<unsigned char>(row[x]);
                 if (!known[c])
                     return r.fail(rowWhere() + " column " + std::to_string(x + 1),
-                                  std::string("'") + row[x] + "' is not in the palette"),
+                                  Log::quoted(row.substr(x, 1)) + " is not in the palette"),
                            nullptr;
                 *out++ = palette[c];
             }
@@ -152,7 +153,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
                     clip.frames.push_back(static_cast<int>(n));
                 }
             } else
-                return r.fail(where + " \"" + std::string(key) + "\"",
+                return r.fail(where + " " + Log::quoted(key, 60),
                               "expected name/when as text, fps 0..120, loop true/false, frames a non-empty array"),
                        nullptr;
         }
@@ -167,10 +168,10 @@ std::shared_ptr<const SpriteSheet> SpriteSheetFile::parse(const std::string& tex
     return sheet;
 }
 
-std::shared_ptr<const SpriteSheet> SpriteSheetFile::load(const std::string& path, std::string& error) {
+std::shared_ptr<const SpriteSheet> SpriteSheetFile::load(const std::string& path, std::string& error, const std::string& within) {
     std::string text, why;
-    if (!JsonDoc::readFile(path, text, why)) {
-        error = path + ": cannot be read";
+    if (!JsonDoc::readFile(path, text, why, within)) {
+        error = path + ": " + why;
         return nullptr;
     }
     return parse(text, path, error);

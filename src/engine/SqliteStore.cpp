@@ -2,11 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
-#include "engine/JsonDoc.hpp"
+#include "engine/OwnedFiles.hpp"
 #include "host/Log.hpp"
 
 namespace sidearm {
@@ -36,15 +37,19 @@ bool exists(const std::string& p) {
     return fs::exists(p, ec);
 }
 
-// Move path (and its companions) to path.bak-N with the first free N; empty on failure.
-std::string moveAside(const std::string& path, std::string& reason) {
-    std::string backup;
+// path.bak-N with the first N free of a file and its companions.
+std::string freeBackup(const std::string& path) {
     for (int n = 1;; ++n) {
-        backup = path + ".bak-" + std::to_string(n);
+        std::string backup = path + ".bak-" + std::to_string(n);
         bool taken = exists(backup);
         for (const char* c : kCompanions) taken = taken || exists(backup + c);
-        if (!taken) break;
+        if (!taken) return backup;
     }
+}
+
+// Move path (and its companions) to path.bak-N with the first free N; empty on failure.
+std::string moveAside(const std::string& path, std::string& reason) {
+    const std::string backup = freeBackup(path);
     std::error_code ec;
     fs::rename(path, backup, ec);
     if (ec) {
@@ -67,6 +72,8 @@ std::string moveAside(const std::string& path, std::string& reason) {
 SqliteStore::SqliteStore(Key, std::string path, Log& log) : path_(std::move(path)), log_(&log) {}
 
 SqliteStore::~SqliteStore() {
+    // The last word: a file lost since the last change still gets the game's values.
+    if (upsert_) recoverLostFile();
     commit();
     close();
 }
@@ -101,7 +108,30 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& l
         error = "cannot open the progress store " + store->path_ + " (" + reason + ")";
         return nullptr;
     }
+    if (!store->badRows_.empty()) store->setAsideBadRows(log);
     return store;
+}
+
+void SqliteStore::setAsideBadRows(Log& log) {
+    // A copy of the file as it was, its write-ahead log folded in first, before a row of it is changed.
+    const std::string backup = freeBackup(path_);
+    std::error_code ec;
+    const bool copied = exec("PRAGMA wal_checkpoint(TRUNCATE)") && fs::copy_file(path_, backup, ec) && !ec;
+    const std::string why = copied ? std::string() : ec ? ec.message() : lastError();
+    // Without a copy the rows stay in the file untouched; the game reads those keys as 0 all the same.
+    const bool removed = copied && exec(
+                                       "DELETE FROM progress WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' "
+                                       "OR value NOT BETWEEN -2147483648 AND 2147483647");
+    const std::string fate = removed ? "set aside; the file as it was is kept as " + backup
+                                     : "left out (" + (copied ? lastError() : "no copy of the file could be made: " + why) + ")";
+    constexpr std::size_t kMostLines = 10;
+    for (std::size_t i = 0; i < badRows_.size() && i < kMostLines; ++i)
+        log.warning("progress store " + path_ + ": key " + Log::quoted(badRows_[i].key, 60) + " " + badRows_[i].why + "; " +
+                    fate);
+    if (badRows_.size() > kMostLines)
+        log.warning("progress store " + path_ + ": " + std::to_string(badRows_.size() - kMostLines) + " more bad keys " +
+                    (removed ? "set aside" : "left out") + " likewise");
+    badRows_.clear();
 }
 
 SqliteStore::Opened SqliteStore::openFile(std::string& reason) {
@@ -119,7 +149,13 @@ SqliteStore::Opened SqliteStore::openFile(std::string& reason) {
     sqlite3_busy_timeout(db_, 200);
     Opened loaded = load(reason);
     if (loaded != Opened::Ok) return loaded;
-    return prepare(reason) ? Opened::Ok : Opened::Unwritable;
+    if (!prepare(reason)) return Opened::Unwritable;
+    // What the files are now, so a file deleted or put in their place while the game runs is noticed.
+    ownFiles_.clear();
+    fileId_ = OwnedFiles::idOf(path_);
+    for (const char* c : kCompanions)
+        if (auto id = OwnedFiles::idOf(path_ + c)) ownFiles_.push_back(*id);
+    return Opened::Ok;
 }
 
 SqliteStore::Opened SqliteStore::load(std::string& reason) {
@@ -189,15 +225,31 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
 
     rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM progress", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fault(rc);
+    badRows_.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        sqlite3_int64 v = sqlite3_column_int64(st, 1);
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
-            v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-            sqlite3_finalize(st);
-            reason = "key \"" + key + "\" does not hold a 32-bit integer";
-            return Opened::Unreadable;
+        // Types first: reading a value may convert it. A text key comes as UTF-8 whatever the file's
+        // encoding; any other key as its bytes.
+        const int keyType = sqlite3_column_type(st, 0), valueType = sqlite3_column_type(st, 1);
+        const auto* bytes = keyType == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                                                   : static_cast<const char*>(sqlite3_column_blob(st, 0));
+        std::string key(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        const sqlite3_int64 v = sqlite3_column_int64(st, 1);
+        // A bad row costs its own key, never the save: it is set aside after the file is backed up.
+        constexpr const char* kNot = ", not a 32-bit integer";
+        std::string why = keyType == SQLITE_NULL     ? std::string("is NULL, not text")
+                          : keyType != SQLITE_TEXT   ? std::string("is not text")
+                          : valueType == SQLITE_NULL ? std::string("holds NULL") + kNot
+                          : valueType == SQLITE_FLOAT
+                              ? "holds the decimal number " +
+                                    Log::printable(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), 40) + kNot
+                          : valueType == SQLITE_TEXT ? std::string("holds text") + kNot
+                          : valueType == SQLITE_BLOB ? std::string("holds bytes") + kNot
+                          : v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()
+                              ? "holds " + std::to_string(v) + ", beyond a 32-bit integer"
+                              : std::string();
+        if (!why.empty()) {
+            badRows_.push_back({std::move(key), std::move(why)});
+            continue;
         }
         cache_.emplace(std::move(key), Entry{static_cast<std::int32_t>(v), false});
     }
@@ -293,8 +345,47 @@ bool SqliteStore::tryCommit() {
     return ok;
 }
 
+void SqliteStore::recoverLostFile() {
+    const auto now = OwnedFiles::idOf(path_);
+    if (!fileId_ || now == fileId_) return;
+    const bool gone = !now;
+    // Our connection goes without folding its log into a file that is no longer ours, and without taking
+    // away a log that may be the new file's; our own log and index are then removed by what they are.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+    std::error_code ec;
+    for (const char* c : kCompanions)
+        if (auto id = OwnedFiles::idOf(path_ + c); id && std::find(ownFiles_.begin(), ownFiles_.end(), *id) != ownFiles_.end())
+            fs::remove(path_ + c, ec);
+    std::string backup, why;
+    if (!gone) backup = moveAside(path_, why);
+    fs::create_directories(fs::path(path_).parent_path(), ec);  // the whole folder may have gone
+    Cache values = std::move(cache_);
+    std::string reason = why;
+    const bool reopened = (gone || !backup.empty()) && openFile(reason) == Opened::Ok;
+    badRows_.clear();
+    // The game's values win over anything found, and all of them go to the new file at this commit.
+    for (auto& [key, entry] : values) cache_[key] = Entry{entry.value, false};
+    dirty_.clear();
+    for (auto& kv : cache_) {
+        kv.second.dirty = true;
+        dirty_.push_back(&kv);
+    }
+    const std::string head = "progress store " + path_ +
+                             (gone ? " was deleted while the game ran; " : " was replaced by another file while the game ran; ");
+    if (!reopened) {
+        log_->error(head + "no fresh store can be made there (" + reason + "); the game's values are not saved");
+        return;
+    }
+    log_->warning(head + (gone ? "" : "that file is kept as " + backup + ", and ") +
+                  "the game's values are written to a fresh store there");
+}
+
 void SqliteStore::commit() {
+    // Only a commit with something to write asks after the file: an idle frame costs no system call.
     if (dirty_.empty() || !upsert_) return;
+    recoverLostFile();
+    if (!upsert_) return;
     bool ok = tryCommit();
     std::string reason;
     if (!ok) {
@@ -320,7 +411,7 @@ void SqliteStore::commit() {
 std::string SqliteStore::pendingSummary(std::size_t most) const {
     std::string out;
     for (std::size_t i = 0; i < dirty_.size() && i < most; ++i)
-        out += (i ? ", " : "") + JsonDoc::quoted(dirty_[i]->first) + " = " + std::to_string(dirty_[i]->second.value);
+        out += (i ? ", " : "") + Log::quoted(dirty_[i]->first) + " = " + std::to_string(dirty_[i]->second.value);
     if (dirty_.size() > most) out += " and " + std::to_string(dirty_.size() - most) + " more";
     return out;
 }

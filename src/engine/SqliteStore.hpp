@@ -4,11 +4,13 @@
 // the next commit(), all in one transaction, so a killed process leaves the last committed state.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/OwnedFiles.hpp"
 #include "host/Store.hpp"
 
 struct sqlite3;
@@ -26,7 +28,9 @@ public:
 
     /// Open (or create) folder/progress.db, creating the folder when missing. A file that is not a
     /// readable store is logged as an error, renamed to a backup beside it and replaced by a fresh
-    /// store. Returns null with error set when the folder or file cannot be written.
+    /// store. A row that is not a text key and a 32-bit integer costs that key alone: the file is copied
+    /// to a backup, the row is taken out, and one warning names the key. Returns null with error set
+    /// when the folder or file cannot be written.
     static std::unique_ptr<SqliteStore> open(const std::string& folder, Log& log, std::string& error);
 
     ~SqliteStore() override;
@@ -38,7 +42,10 @@ public:
     /// Write every change since the last commit in one transaction; nothing to do when nothing changed.
     /// A failed commit (disk full, file locked) folds the write-ahead log into the file, which frees
     /// its space, and tries once more; when that fails too, the changes wait for the next commit and
-    /// one error line says so. The first commit that works again says so too.
+    /// one error line says so. The first commit that works again says so too. A file deleted or replaced
+    /// since the store opened it is noticed here when there is something to write (and as the store
+    /// closes): the replacement is kept as a backup, one warning says so, and every value of the game
+    /// goes to a fresh store at the path.
     void commit() override;
 
     /// Send later error lines (failed commits) to this log; it must outlive the store.
@@ -69,6 +76,8 @@ private:
     std::string lastError() const;
     bool tryCommit();  // one transaction of every change; rolled back when it fails
     bool upsertRange(std::size_t from, std::size_t count, sqlite3_stmt* st);
+    void setAsideBadRows(Log& log);  // back the file up, take the bad rows out, one warning each
+    void recoverLostFile();          // a fresh store at the path when the file there is no longer ours
 
     struct Entry {
         std::int32_t value = 0;
@@ -88,6 +97,12 @@ private:
     Cache cache_;
     std::vector<Cache::value_type*> dirty_;  // entries to write, in the order they changed
     bool failing_ = false;                   // the last commit failed; logged already
+    struct BadRow {
+        std::string key, why;
+    };
+    std::vector<BadRow> badRows_;           // found by the last load, not in the cache
+    std::optional<OwnedFiles::Id> fileId_;  // the file opened, as it was then
+    std::vector<OwnedFiles::Id> ownFiles_;  // its write-ahead log and index
 };
 
 }  // namespace sidearm

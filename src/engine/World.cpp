@@ -9,7 +9,6 @@
 #include "engine/ComponentRegistry.hpp"
 #include "engine/ContentFolder.hpp"
 #include "engine/InputState.hpp"
-#include "engine/JsonDoc.hpp"
 #include "engine/MemoryStore.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/SceneLoader.hpp"
@@ -20,6 +19,7 @@
 #include "host/Camera.hpp"
 #include "host/Collider.hpp"
 #include "host/Component.hpp"
+#include "host/Log.hpp"
 #include "host/Physics.hpp"
 #include "host/Store.hpp"
 
@@ -88,7 +88,7 @@ const std::vector<std::string>& World::sceneList() const { return loader_->scene
 bool World::loadScene(std::string_view name) {
     const auto& list = sceneList();
     if (std::find(list.begin(), list.end(), name) == list.end()) {
-        log_.error("unknown scene " + JsonDoc::printable(name));
+        log_.error("unknown scene " + Log::printable(name));
         return false;
     }
     pendingScene_ = std::string(name);
@@ -109,7 +109,7 @@ bool World::loadSceneNow(const std::string& name) {
     const auto& list = sceneList();
     std::string path = std::find(list.begin(), list.end(), name) == list.end() ? "" : loader_->scenePath(name);
     if (path.empty()) {
-        log_.error("unknown scene " + JsonDoc::printable(name));
+        log_.error("unknown scene " + Log::printable(name));
         return false;
     }
     return loadParsed(path, name);

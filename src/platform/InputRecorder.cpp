@@ -1,6 +1,6 @@
 #include "platform/InputRecorder.hpp"
 
-#include <fstream>
+#include "engine/OutputFile.hpp"
 
 namespace sidearm {
 
@@ -46,14 +46,10 @@ json InputRecorder::events() const {
 }
 
 bool InputRecorder::write(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << events().dump(1) << '\n';
-    out.flush();  // a full disk shows only when the bytes leave the buffer
-    if (!out) {
-        error = "cannot write the input record " + path;
-        return false;
-    }
-    return true;
+    std::string why;
+    if (OutputFile::write(path, events().dump(1) + '\n', why)) return true;
+    error = "cannot write the input record " + path + " (" + why + ")";
+    return false;
 }
 
 }  // namespace sidearm

@@ -10,6 +10,7 @@
 #include "engine/JsonDoc.hpp"
 #include "engine/World.hpp"
 #include "host/Component.hpp"
+#include "host/Log.hpp"
 #include "platform/InputMapper.hpp"
 
 namespace sidearm {
@@ -32,13 +33,13 @@ bool readFloat(const JNode& j, float& out) {
 std::string readEvent(const JsonDoc& doc, const JNode& j, double previousT, const ComponentRegistry& registry,
                       ScriptedInput::Event& e) {
     if (!j.isObject()) return "not an object but " + got(j);
-    if (auto* k = doc.repeatedKey(j)) return "key " + JsonDoc::quoted(*k) + " given twice";
+    if (auto* k = doc.repeatedKey(j)) return "key " + Log::quoted(*k) + " given twice";
     std::string kind;
     for (const JNode& m : doc.items(j)) {
         if (m.key == "t" || m.key == "click") continue;
         bool known = false;
         for (const char* k : kKinds) known = known || m.key == k;
-        if (!known) return "unknown event kind " + JsonDoc::quoted(m.key) + " (expected press, release, call, pointer or wheel)";
+        if (!known) return "unknown event kind " + Log::quoted(m.key) + " (expected press, release, call, pointer or wheel)";
         if (!kind.empty()) return "more than one kind (\"" + kind + "\" and \"" + std::string(m.key) + "\")";
         kind = m.key;
     }
@@ -59,21 +60,21 @@ std::string readEvent(const JsonDoc& doc, const JNode& j, double previousT, cons
         if (click) e.click = click->boolean;
     } else if (kind == "call") {
         if (!v.isObject()) return "\"call\" expects {\"object\", \"component\", \"op\"}";
-        if (auto* k = doc.repeatedKey(v)) return "\"call\": key " + JsonDoc::quoted(*k) + " given twice";
+        if (auto* k = doc.repeatedKey(v)) return "\"call\": key " + Log::quoted(*k) + " given twice";
         for (const char* k : {"object", "component", "op"}) {
             const JNode* part = doc.find(v, k);
             if (!part || !part->isString()) return std::string("\"call\" needs \"") + k + "\" (text)";
         }
         for (const JNode& m : doc.items(v))
             if (m.key != "object" && m.key != "component" && m.key != "op")
-                return "\"call\" has an unknown key " + JsonDoc::quoted(m.key);
+                return "\"call\" has an unknown key " + Log::quoted(m.key);
         e.kind = ScriptedInput::Kind::Call;
         e.object = doc.find(v, "object")->text;
         e.component = doc.find(v, "component")->text;
         e.op = doc.find(v, "op")->text;
         const ComponentInfo* info = registry.find(e.component);
-        if (!info) return "unknown component kind " + JsonDoc::quoted(e.component);
-        if (!info->fields.findOperation(e.op)) return "unknown operation " + JsonDoc::quoted(e.op) + " of " + e.component;
+        if (!info) return "unknown component kind " + Log::quoted(e.component);
+        if (!info->fields.findOperation(e.op)) return "unknown operation " + Log::quoted(e.op) + " of " + e.component;
     } else if (kind == "pointer") {
         auto xy = doc.items(v);
         if (!v.isArray() || xy.size() != 2 || !readFloat(xy[0], e.pointer.x) || !readFloat(xy[1], e.pointer.y))

@@ -83,7 +83,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {{"--frame-time", "inf"}, "--frame-time"},
         {{"--seconds", "1e308"}, "from 0 to 86400"},  // a headless run of that length never ends
         {{"--frames", "10000001"}, "from 0 to 10000000"},
-        {{"--scene", "b\xff\xfe"}, "(got \"b??\")"},  // nothing unprintable reaches the terminal
+        {{"--scene", "b\xff\xfe"}, "(got \"b\\xff\\xfe\")"},  // nothing unprintable reaches the terminal
         {{"--scene", std::string(129, 'b')}, "--scene needs the name of a scene"},
         {{std::string(100000, 'x')}, "unexpected argument xxx"},
         {{"--mute=no"}, "--mute takes no value"},

@@ -97,11 +97,12 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
         {"--scene-file " + (dir_ / "pipe").string(), 3, ": is not a regular file"},
         {"--data-dir " + (dir_ / "loop" / "data").string(), 3, "(Too many levels of symbolic links)"},
         {"--record /dev/full", 3, "error: cannot write the input record /dev/full"},
-        {"--scene NoSuch\xff", 2, "(got \"NoSuch?\")"},
+        {"--scene NoSuch\xff", 2, "(got \"NoSuch\\xff\")"},
         {"--seconds 1e308", 2, "--seconds needs a number of seconds from 0 to 86400"},
         {"--content " + dir_.string(), 3, "holds no scene list"},
         // Outputs that would overwrite what the run reads or keeps are refused before it starts.
-        {"--dump " + data() + "/progress.db", 2, "error: --dump " + data() + "/progress.db would overwrite the progress store"},
+        {"--dump " + data() + "/progress.db", 2,
+         "error: --dump \"" + data() + "/progress.db\" would overwrite the progress store"},
         {"--record " + data() + "/progress.db-wal", 2, "would overwrite the progress store"},
         {"--dump " + fixture("falling.json"), 2, "would overwrite the file of --scene-file"},
         {"--input " + (dir_ / "in.json").string() + " --record " + (dir_ / "in.json").string(), 2,
@@ -109,7 +110,7 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
         {"--dump " + (dir_ / "o.json").string() + " --screenshot " + (dir_ / "." / "o.json").string(), 2,
          "is also the file of --dump"},
         {"--record " + fs::absolute(SIDEARM_BINARY).parent_path().string() + "/content/scenes/b1.json", 2,
-         "lies inside the content folder"},
+         "would overwrite a file of the content folder"},
     };
     ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     fs::create_symlink("loop", dir_ / "loop");

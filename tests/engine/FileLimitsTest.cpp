@@ -121,24 +121,5 @@ TEST_F(FileLimits, TemplatesThatMultiplyPastTheObjectCapAreRefused) {
     EXPECT_EQ(error, "s.json: more than 1000000 objects, the most a scene may hold");
 }
 
-TEST(LogText, PrintableAndQuotedTextIsCleanAndShort) {
-    EXPECT_EQ(JsonDoc::printable("b1"), "b1");
-    EXPECT_EQ(JsonDoc::printable("a\xff\xfe"
-                                 "b\n\x7f"
-                                 "c"),
-              "a??b??c");
-    EXPECT_EQ(JsonDoc::printable("G\xc3\xbc"
-                                 "l"),
-              "G\xc3\xbc"
-              "l")
-        << "whole characters are kept";
-    EXPECT_EQ(JsonDoc::printable(std::string(100000, 'a')), std::string(200, 'a') + "...");
-    EXPECT_EQ(JsonDoc::quoted("tab\there"), "\"tab\\there\"");
-    // Cut at a character's start, never inside it.
-    EXPECT_EQ(JsonDoc::quoted(std::string(59, 'a') + "\xc3\xbc"
-                                                     "zz"),
-              "\"" + std::string(59, 'a') + "...\"");
-}
-
 }  // namespace
 }  // namespace sidearm

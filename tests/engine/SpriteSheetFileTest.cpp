@@ -1,11 +1,13 @@
 // Pixel-art sheets: what a sound sheet gives, and every fault refused with the file and place named.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/SceneLoader.hpp"
 #include "engine/SpriteSheetFile.hpp"
+#include "engine/World.hpp"
 #include "host/Sprite.hpp"
 #include "support/TestWorld.hpp"
 
@@ -59,7 +61,7 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
         {R"({"size": [2, 2], "palette": {}, "frames": [[".."]]})", "t.json: frames[0]: expected 2 rows of text"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."], ["..."]]})", "t.json: frames[1] row 1: 3 pixels, expected 2"},
         {R"({"size": [2, 1], "palette": {"a": "#ffffff"}, "frames": [[".z"]]})",
-         "t.json: frames[0] row 1 column 2: 'z' is not in the palette"},
+         "t.json: frames[0] row 1 column 2: \"z\" is not in the palette"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [1]}]})",
          "t.json: clips[0] frames[0]: frame 1 is past the sheet's end (1 frames)"},
         {R"({"size": [2, 1], "palette": {}, "frames": [[".."]], "clips": [{"frames": [-1]}]})", "past the sheet's end"},
@@ -81,7 +83,7 @@ TEST(SpriteSheetFile, RefusesFaultsNamingFileAndPlace) {
     }
     std::string error;
     EXPECT_FALSE(SpriteSheetFile::load("/nonexistent/art/x.json", error));
-    EXPECT_EQ(error, "/nonexistent/art/x.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/art/x.json: cannot be read (no such file)");
 }
 
 TEST(SpriteSheetFile, EveryShippedSheetReads) {
@@ -120,6 +122,40 @@ TEST(SpriteSheetFile, AScenesSpriteNamesASheetThatMustExistAndBeSound) {
             EXPECT_NE(error.find("s.json"), std::string::npos) << error;
         }
     }
+}
+
+TEST(SpriteSheetFile, ASheetIsReadOnlyFromInsideTheContentFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sidearm-sheets-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "content" / "scenes");
+    fs::create_directories(root / "content" / "art");
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "content" / "scenes" / "scenes.json") << R"({"scenes": []})";
+    std::ofstream(root / "content" / "art" / "own.json") << kGood;
+    std::ofstream(root / "outside" / "secret.json") << kGood;
+    fs::create_symlink(root / "outside" / "secret.json", root / "content" / "art" / "out.json");
+    fs::create_symlink(root / "content" / "art" / "own.json", root / "content" / "art" / "in.json");
+    World world(test::gameConfig(WorldConfig{.contentDir = (root / "content").string()}));
+    const struct {
+        const char* sheet;
+        std::string error;  // "" when the scene loads
+    } cases[] = {
+        {"own", ""},
+        {"in", ""},  // a link within the tree is followed
+        {"out", (root / "content" / "art" / "out.json").string() + ": leads outside the content folder"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto scene = world.loader().checkText(
+            std::string(R"({"objects": [{"name": "A", "components": {"Sprite": {"sheet": ")") + c.sheet + "\"}}}]}", "s.json",
+            error);
+        EXPECT_EQ(scene != nullptr, c.error.empty()) << c.sheet << ": " << error;
+        if (!c.error.empty()) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include "host/Log.hpp"
 
+#include <sqlite3.h>
+
 namespace sidearm {
 namespace {
 
@@ -31,6 +33,7 @@ protected:
         fs::remove_all(dir_);
         log_.addSink([this](LogLevel l, std::string_view t) {
             if (l == LogLevel::Error) errors_.emplace_back(t);
+            if (l == LogLevel::Warning) warnings_.emplace_back(t);
         });
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -54,7 +57,32 @@ protected:
     fs::path dir_;
     Log log_;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
 };
+
+// Runs SQL on a database file as another program would.
+void sql(const std::string& path, const std::string& text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "") << "\n" << text;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// One value of a database file, as text ("" when absent).
+std::string sqlValue(const std::string& path, const std::string& query) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            if (auto* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
 
 TEST_F(SqliteStoreTest, ValuesSurviveAReopenExactly) {
     const std::pair<std::string, std::int32_t> values[] = {
@@ -178,7 +206,6 @@ const BadFile kBadFiles[] = {
     // Readable databases that are not ours (tests/fixtures/store/README.md says how they were made).
     {"ForeignTables", [](SqliteStoreTest&, const std::string& p) { copyFixture("foreign-tables.db", p); }},
     {"OtherShape", [](SqliteStoreTest&, const std::string& p) { copyFixture("other-shape.db", p); }},
-    {"NonIntegerValue", [](SqliteStoreTest&, const std::string& p) { copyFixture("non-integer.db", p); }},
 };
 
 TEST_P(UnreadableStore, IsKeptAsABackupAndReplacedByAFreshStore) {
@@ -357,6 +384,151 @@ TEST_F(SqliteStoreTest, ALinkLoopAsTheFolderIsAnErrorNotACrash) {
     auto s = SqliteStore::open((dir_ / "loop" / "data").string(), log_, error);
     EXPECT_FALSE(s);
     EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
+}
+
+TEST_F(SqliteStoreTest, ABadRowCostsItsKeyAloneWithOneWarningAndABackup) {
+    struct Case {
+        const char* what;
+        std::string row;    // the bad row's key and value, as SQL
+        std::string shown;  // how the warning names the key and says what is wrong
+    };
+    const Case cases[] = {
+        {"2^40", "'upgrade', 1099511627776", "key \"upgrade\" holds 1099511627776, beyond a 32-bit integer"},
+        {"below the range", "'cointp2', -2147483649", "key \"cointp2\" holds -2147483649, beyond a 32-bit integer"},
+        {"text", "'health', 'lots'", "key \"health\" holds text, not a 32-bit integer"},
+        {"a decimal", "'rspeed', 1.5", "key \"rspeed\" holds the decimal number 1.5, not a 32-bit integer"},
+        {"NULL", "'never used', NULL", "key \"never used\" holds NULL, not a 32-bit integer"},
+        {"bytes", "'landmine', x'00ff'", "key \"landmine\" holds bytes, not a 32-bit integer"},
+        {"a key of bytes", "x'41ff', 1", "key \"A\\xff\" is not text"},
+        {"a NULL key", "NULL, 1", "key \"\" is NULL, not text"},
+        {"a key that forges a line", "'x' || char(10) || 'error: forged', 'y'", "key \"x\\nerror: forged\" holds text"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // Another program's idea of the table, which lets any value in; the shape is ours.
+        sql(dbPath(),
+            "CREATE TABLE progress (key TEXT PRIMARY KEY, value INTEGER);"
+            "INSERT INTO progress VALUES ('cointp', 4242), ('bwin', 6), ('ammocp', 3), (" +
+                c.row + ");");
+        warnings_.clear();
+        errors_.clear();
+        auto s = open();
+        ASSERT_TRUE(s) << c.what;
+        EXPECT_EQ(s->read("cointp"), 4242) << c.what;
+        EXPECT_EQ(s->read("bwin"), 6) << c.what;
+        EXPECT_EQ(s->read("ammocp"), 3) << c.what;
+        EXPECT_TRUE(errors_.empty()) << c.what << ": " << errors_.front();
+        ASSERT_EQ(warnings_.size(), 1u) << c.what;
+        EXPECT_NE(warnings_[0].find(c.shown), std::string::npos) << c.what << ": " << warnings_[0];
+        EXPECT_NE(warnings_[0].find("kept as " + dbPath() + ".bak-1"), std::string::npos) << warnings_[0];
+        EXPECT_EQ(warnings_[0].find('\n'), std::string::npos) << warnings_[0];
+        // The backup holds every row as it was; the store holds the good ones, and the bad key is free again.
+        EXPECT_EQ(sqlValue(dbPath() + ".bak-1", "SELECT count(*) FROM progress"), "4") << c.what;
+        EXPECT_EQ(sqlValue(dbPath(), "SELECT count(*) FROM progress"), "3") << c.what;
+        s->write("upgrade", 2);
+        s.reset();
+        warnings_.clear();
+        auto again = open();
+        EXPECT_TRUE(warnings_.empty()) << c.what << ": " << warnings_.front();
+        EXPECT_EQ(again->read("upgrade"), 2) << c.what;
+        EXPECT_EQ(again->read("cointp"), 4242) << c.what;
+    }
+}
+
+TEST_F(SqliteStoreTest, ManyBadRowsAreSaidInAFewLines) {
+    fs::create_directories(dir_);
+    std::string rows = "('cointp', 5)";
+    for (int i = 0; i < 50; ++i) rows += ", ('bad" + std::to_string(i) + "', 'x')";
+    sql(dbPath(), "CREATE TABLE progress (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO progress VALUES " + rows + ";");
+    auto s = open();
+    EXPECT_EQ(s->read("cointp"), 5);
+    ASSERT_EQ(warnings_.size(), 11u);
+    EXPECT_NE(warnings_.back().find("40 more bad keys set aside"), std::string::npos) << warnings_.back();
+}
+
+TEST_F(SqliteStoreTest, AStoreDeletedOrReplacedWhileOpenGetsTheGamesValuesInAFreshFile) {
+    struct Case {
+        const char* what;
+        void (*act)(const fs::path& dir, const std::string& db);
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"deleted", [](const fs::path&, const std::string& db) { fs::remove(db); }, false},
+        {"deleted with its log",
+         [](const fs::path&, const std::string& db) {
+             fs::remove(db);
+             fs::remove(db + "-wal");
+             fs::remove(db + "-shm");
+         },
+         false},
+        {"its folder deleted", [](const fs::path& dir, const std::string&) { fs::remove_all(dir); }, false},
+        {"replaced by another store",
+         [](const fs::path& dir, const std::string& db) {
+             const std::string other = (dir / "other.db").string();
+             sql(other,
+                 "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                 "INSERT INTO progress VALUES ('theirs', 7), ('cointp', 1);");
+             fs::rename(other, db);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        warnings_.clear();
+        errors_.clear();
+        {
+            auto s = open();
+            s->write("cointp", 100);
+            s->write("bwin", 6);
+            s->commit();
+            c.act(dir_, dbPath());
+            s->write("cointp", 200);
+            s->commit();
+            s->write("cointp", 300);  // later commits go to the new file, and say nothing more
+            s->commit();
+            ASSERT_EQ(warnings_.size(), 1u) << c.what;
+            EXPECT_NE(warnings_[0].find(c.replaced ? "was replaced by another file while the game ran; that file is kept as " +
+                                                         dbPath() + ".bak-1"
+                                                   : "was deleted while the game ran"),
+                      std::string::npos)
+                << c.what << ": " << warnings_[0];
+            EXPECT_TRUE(errors_.empty()) << c.what << ": " << errors_.front();
+        }
+        auto s = open();
+        EXPECT_EQ(s->read("cointp"), 300) << c.what;
+        EXPECT_EQ(s->read("bwin"), 6) << c.what << ": a value committed before the loss is written again";
+        s.reset();
+        // Lost after the last change: the store's close still writes the game's values.
+        warnings_.clear();
+        s = open();
+        c.act(dir_, dbPath());
+        s.reset();
+        EXPECT_EQ(warnings_.size(), 1u) << c.what;
+        s = open();
+        EXPECT_EQ(s->read("cointp"), 300) << c.what;
+        EXPECT_EQ(s->read("bwin"), 6) << c.what << ": a value committed before the loss is written again";
+        EXPECT_EQ(s->read("theirs"), 0) << c.what;
+        if (c.replaced) {
+            EXPECT_EQ(sqlValue(dbPath() + ".bak-1", "SELECT value FROM progress WHERE key = 'theirs'"), "7");
+        }
+        EXPECT_EQ(warnings_.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(SqliteStoreTest, AFileWithBadRowsThatTheFuzzerMadeStillTakesCommits) {
+    // Its bad rows once left the store unable to commit (tests/fixtures/store/README.md).
+    fs::create_directories(dir_);
+    copyFixture("two-bad-rows.db", dbPath());
+    auto s = open();
+    EXPECT_EQ(warnings_.size(), 2u);
+    s->write("cointp", s->read("cointp") + 1);
+    s->write("bwin", s->read("bwin"));
+    s->commit();
+    EXPECT_EQ(s->pendingCount(), 0u);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    s.reset();
+    EXPECT_EQ(open()->read("cointp"), 1);
 }
 
 TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {

@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "engine/AudioOut.hpp"
+#include "engine/OutputFile.hpp"
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
 #include "platform/CanvasFit.hpp"
@@ -82,14 +82,10 @@ bool SdlBackend::saveScreenshot(World& world, Vec2 size, const std::string& path
     const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();  // a full disk shows only when the bytes leave the buffer
-    if (!out) {
-        error = "cannot write the picture to " + path;
-        return false;
-    }
-    return true;
+    std::string why;
+    if (OutputFile::write(path, {reinterpret_cast<const char*>(png.data()), png.size()}, why)) return true;
+    error = "cannot write the picture to " + path + " (" + why + ")";
+    return false;
 }
 
 int SdlBackend::loop(std::unique_ptr<FrameStep> run) {
