@@ -37,6 +37,11 @@ constexpr int kScreenshotWidth = 1280, kScreenshotHeight = 720;
 // The scene is loaded and the platform runs its frames; the World is the caller's.
 int playIn(World& world, const Options& options) {
     if (options.profile) world.setPhaseTiming(true);  // before the load, so it is timed too
+    if (std::string fault = options.sceneFile.empty() ? unknownSceneFault(options.scene, world.sceneList()) : "";
+        !fault.empty()) {
+        world.log().error(fault);
+        return kExitUsage;
+    }
     const bool loaded = options.sceneFile.empty() ? world.loadSceneNow(options.scene) : world.loadSceneFile(options.sceneFile);
     if (!loaded) return kExitContent;  // the World has logged why
 

@@ -53,8 +53,12 @@ inline constexpr double kMaxRunSeconds = 86400;
 /// The most frames --frames may ask for (a day at about 115 frames a second).
 inline constexpr long kMaxRunFrames = 10'000'000;
 
-/// Parse the arguments after the program name.
+/// Parse the arguments after the program name, by the table of options that also writes the help.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+/// The fault of a --scene name that the scene list lacks, naming the list's scenes; "" when the list holds it
+/// (or is empty: then the list itself is the fault, and loading says so).
+std::string unknownSceneFault(const std::string& scene, const std::vector<std::string>& sceneList);
 
 /// The one-line usage summary.
 std::string usageLine();
