@@ -153,6 +153,21 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&) { return o.adFailLoad = true, taken(); }},
     {"--ad-fail-show", "", "", Takes::nothing, false, "every simulated advert fails to show",
      [](Options& o, const std::string&) { return o.adFailShow = true, taken(); }},
+    {"--prove", "", "NAME", Takes::word, false, "play a level of the scene list by itself until it wins; --record writes the win",
+     [](Options& o, const std::string& v) {
+         if (v.size() > 128 || JsonDoc::printable(v, v.size()) != v) return "needs the name of a scene of the list" + gotten(v);
+         return o.prove = v, taken();
+     }},
+    {"--no-kills", "", "", Takes::nothing, false, "with --prove: win without killing anything",
+     [](Options& o, const std::string&) { return o.noKills = true, taken(); }},
+    {"--all-kills", "", "", Takes::nothing, true, "with --prove: kill every enemy soldier before the finish",
+     [](Options& o, const std::string&) { return o.allKills = true, taken(); }},
+    {"--prove-budget", "", "S", Takes::value, false, "with --prove: seconds of wall time the search may take (default 60)",
+     [](Options& o, const std::string& v) {
+         auto s = number<double>(v);
+         if (!s || *s <= 0 || *s > kMaxRunSeconds) return "needs seconds above 0 and at most 86400" + gotten(v);
+         return o.proveBudget = *s, taken();
+     }},
     {"--help", "-h", "", Takes::nothing, false, "show this text",
      [](Options& o, const std::string&) { return o.help = true, taken(); }},
     {"--version", "-v", "", Takes::nothing, false, "show the version",
@@ -199,7 +214,8 @@ std::string helpText() {
     return text +
            "\n"
            "exit codes: 0 done, 1 no window could open, 2 bad usage, 3 bad content or data (scene or input file, data\n"
-           "folder, a store whose last save failed)\n";
+           "folder, a store whose last save failed; --prove: a scene that is not a level), 4 --prove found no win within\n"
+           "its budget\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -238,6 +254,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (was("--scene") && was("--scene-file")) return fault("give --scene or --scene-file, not both");
     if ((was("--fullscreen") || was("--window") || was("--geometry")) && o.headless)
         return fault("--fullscreen, --window and --geometry are for a window, not --headless");
+    if (was("--no-kills") && was("--all-kills")) return fault("give --no-kills or --all-kills, not both");
+    if (o.prove.empty() && (was("--no-kills") || was("--all-kills") || was("--prove-budget")))
+        return fault("--no-kills, --all-kills and --prove-budget go with --prove");
+    if (!o.prove.empty()) {
+        // The proof plays headless by itself and writes only its record.
+        for (std::string_view other : {"--scene", "--scene-file", "--input", "--dump", "--screenshot", "--frames", "--seconds"})
+            if (was(other)) return fault(std::string(other) + " does not go with --prove");
+        if (was("--fullscreen") || was("--window") || was("--geometry")) return fault("--prove runs without a window");
+        o.headless = true;
+    }
     if (o.headless && !was("--frames") && !was("--seconds")) o.seconds = kDefaultHeadlessSeconds;
 
     if (o.help) {

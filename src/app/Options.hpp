@@ -33,6 +33,10 @@ struct Options {
     bool fullscreen = false;      ///< the window fills the screen (--window takes it back)
     int width = 0, height = 0;    ///< the window's size (--geometry WxH); 0: the default
     bool profile = false;         ///< print the time spent in each phase of the frame at exit
+    std::string prove;            ///< a level to prove winnable (--prove); empty: play
+    bool noKills = false;         ///< the proof must win without a kill
+    bool allKills = false;        ///< the proof must kill every enemy soldier first
+    double proveBudget = 60;      ///< seconds of wall time the proof may search
     bool help = false;            ///< print the help and stop
     bool version = false;         ///< print the version and stop
 };

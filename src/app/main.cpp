@@ -10,6 +10,7 @@
 
 #include "app/Game.hpp"
 #include "app/Options.hpp"
+#include "app/Prover.hpp"
 
 namespace {
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode == kExitDone ? stdout : stderr);
         return cl.exitCode;
     }
+    if (!cl.options.prove.empty()) return proveFromCommandLine(cl.options);
     return runGame(cl.options);
 }
