@@ -33,7 +33,7 @@ namespace {
 // short enough to time a jump over a pit or a let-go above a lower platform.
 constexpr double kDecisionSeconds = 0.25;
 // A choice is followed only when the soldier, keeping to it without jumping again, outlives this.
-constexpr double kLookAheadSeconds = 1.2;
+constexpr double kLookAheadSeconds = 0.6;
 // The reflexes (fire, reload) look every tenth of a second, as a quick player taps.
 constexpr double kReflexSeconds = 0.1;
 // A shot flies about 5 units before it goes; a soldier within this much ahead and level is a target.
