@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -178,8 +177,7 @@ public:
     // The branch died (or broke the goal) here: the board keeps the cause of the furthest death.
     void noteStop(const std::string& why) {
         const float x = view_.playing() ? view_.player().x : lastX_;
-        if (std::getenv("PROVE_TRACE"))
-            std::fprintf(stderr, "      stop %s x %.2f y %.2f t %.2f\n", why.c_str(), x, view_.player().y, world_.levelTime());
+        std::fprintf(stderr, "      stop %s x %.2f y %.2f t %.2f\n", why.c_str(), x, view_.player().y, world_.levelTime());
         board_.take();
         if (x >= board_.stopX) {
             board_.stopX = x;
@@ -221,11 +219,6 @@ public:
 
     // Whether a trap (spikes, lava, a laser) hurt the soldier within the last decision's time.
     bool trapped() const { return frames_ - trapFrame_ <= decisionFrames_; }
-    void trace(int step) const {
-        const Vec2 p = view_.player();
-        std::fprintf(stderr, "step %d t %.2f x %.2f y %.2f hp %d ammo %d jump %d walk %d pid %d wall %.3f\n", step,
-                     world_.levelTime(), p.x, p.y, view_.health(), view_.ammo(), view_.canJump(), walk_, int(getpid()), now());
-    }
 
 private:
     Outcome frame() {
@@ -403,7 +396,6 @@ int search(Sim& sim, Board& board, int step) {
     if (board.visits[step].fetch_add(1) >= kVisitsPerStep) return kFailed;
     board.decisions.fetch_add(1, std::memory_order_relaxed);
     sim.noteProgress();
-    if (std::getenv("PROVE_TRACE")) sim.trace(step);
 
     const std::vector<Action> choices = sim.choices();
     std::vector<bool> followed(choices.size());
