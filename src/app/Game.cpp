@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/ComponentList.hpp"
+#include "app/DemoStore.hpp"
+#include "app/MenuDemo.hpp"
 #include "app/Options.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/ContentFolder.hpp"
@@ -185,7 +188,8 @@ int runGame(const Options& options) {
     WorldConfig config;
     config.contentDir = content;
     config.seed = options.seed;
-    config.store = store.get();
+    DemoStore demoStore(*store);  // the player's store, but for the menu's demo
+    config.store = &demoStore;
     config.audio = audio.get();
     config.ads = &ads;
     config.registerComponents = registerAllComponents;
@@ -195,6 +199,11 @@ int runGame(const Options& options) {
         world.log().addSink(consoleSink());
         store->setLog(world.log());
         ads.setPoster([&world](std::function<void()> call) { world.post(std::move(call)); });
+        std::optional<MenuDemo> demo;
+        if (!options.headless) {
+            demo.emplace(world, demoStore, content + "/demo");
+            world.setEndOfFrame([&demo](World&) { demo->endOfFrame(); });
+        }
         code = playIn(world, options);
         if (options.headless && code == kExitDone && !world.quitRequested())
             world.log().info("headless run stopped at its limit after " + std::to_string(world.frameCount()) + " frames");
