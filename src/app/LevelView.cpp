@@ -87,6 +87,13 @@ LevelView::LevelView(World& world) : world_(world) {
     jumping_ = fieldOf(world, "Player", "jump");
     fall_ = fieldOf(world, "Player", "fallBoundary");
     winAtStart_ = world.store().read(kWinKey);
+    auto panel = [&](const char* field) {
+        const FieldInfo* f = fieldOf(world, "Player", field);
+        return f && f->type->tag == FieldType::Tag::ObjectRef ? *static_cast<Ref<Object>*>(f->address(soldier_.get()))
+                                                              : Ref<Object>();
+    };
+    winPanel_ = panel("WinPanel");
+    endPanel_ = panel("EndGame");
 }
 
 Vec2 LevelView::player() const {
@@ -130,7 +137,11 @@ int LevelView::placed(bool planes) const {
     return n;
 }
 
-bool LevelView::won() const { return world_.store().read(kWinKey) != winAtStart_; }
+bool LevelView::won() const {
+    if (world_.store().read(kWinKey) != winAtStart_) return true;
+    const Object *win = winPanel_.get(), *end = endPanel_.get();
+    return (win && win->shownSelf()) || (end && end->shownSelf());
+}
 int LevelView::coins() const { return world_.store().read(kCoinKey); }
 
 std::string LevelView::hazardNear(Vec2 p) const {

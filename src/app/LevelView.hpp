@@ -70,7 +70,8 @@ public:
     /// Enemies of that kind placed.
     int placed(bool planes) const;
 
-    /// Whether the level has been won since the view was made (the store's highest level won moved).
+    /// Whether the level has been won since the view was made: the store's highest level won moved, or
+    /// (a scene outside the list) the soldier's win panel shows.
     bool won() const;
     /// Coins in the store.
     int coins() const;
@@ -83,6 +84,7 @@ private:
     Controls controls_;
     Ref<Object> player_;
     Ref<Component> soldier_, stats_;
+    Ref<Object> winPanel_, endPanel_;
     const FieldInfo *health_ = nullptr, *ammo_ = nullptr, *reloading_ = nullptr, *ground_ = nullptr, *jumping_ = nullptr,
                     *fall_ = nullptr;
     std::vector<Enemy> enemies_;

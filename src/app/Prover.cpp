@@ -31,10 +31,15 @@ namespace {
 // A decision every quarter second: long enough that a level of a minute is a few hundred of them,
 // short enough to time a jump over a pit or a let-go above a lower platform.
 constexpr double kDecisionSeconds = 0.25;
+// In the air a decision comes every twelfth of a second: where the soldier lets go of the walk control
+// decides which platform it drops onto.
+constexpr double kAirDecisionSeconds = 1.0 / 12;
 // A choice is followed only when the soldier, keeping to it without jumping again, outlives this.
 constexpr double kLookAheadSeconds = 0.6;
 // The reflexes (fire, reload) look every tenth of a second, as a quick player taps.
 constexpr double kReflexSeconds = 0.1;
+// Slower than this up or down, the soldier stands on something.
+constexpr float kStill = 0.5f;
 // A shot flies about 5 units before it goes; a soldier within this much ahead and level is a target.
 constexpr float kShotReach = 5.5f, kShotHeight = 1.6f;
 // With this many rounds or fewer, and no enemy this close, the gun is reloaded (4 s without upgrades).
@@ -53,7 +58,7 @@ constexpr double kMaxGameSeconds = 300;
 // that keeps a hopeless stretch from costing the whole budget in back-and-forth.
 constexpr int kVisitsPerStep = 24;
 constexpr std::size_t kSeenSlots = std::size_t{1} << 18;
-constexpr std::size_t kMaxSteps = static_cast<std::size_t>(kMaxGameSeconds / kDecisionSeconds) + 1;
+constexpr std::size_t kMaxSteps = static_cast<std::size_t>(kMaxGameSeconds / kAirDecisionSeconds) + 1;
 
 const Vec2 kScreen{1280, 720};  // the headless screen, as HeadlessFrontend gives it
 
@@ -96,16 +101,23 @@ class Sim {
 public:
     enum class Outcome { Alive, Won, Dead };
 
-    Sim(World& world, FrameDriver& driver, LevelView& view, const ProveOptions& options, Board& board)
-        : world_(world), driver_(driver), view_(view), options_(options), board_(board) {
+    // fine: decide in the air too, every twelfth of a second, whether to let go of the walk control.
+    Sim(World& world, FrameDriver& driver, LevelView& view, const ProveOptions& options, Board& board, bool fine)
+        : world_(world), driver_(driver), view_(view), options_(options), board_(board), fine_(fine) {
         const float dt = options.frameTime;
         decisionFrames_ = std::max(1, static_cast<int>(std::lround(kDecisionSeconds / dt)));
+        airFrames_ = std::max(1, static_cast<int>(std::lround(kAirDecisionSeconds / dt)));
         lookFrames_ = std::max(1, static_cast<int>(std::lround(kLookAheadSeconds / dt)));
         reflexFrames_ = std::max(1, static_cast<int>(std::lround(kReflexSeconds / dt)));
         lowestHealth_ = view.health();
     }
 
-    int decisionFrames() const { return decisionFrames_; }
+    // The frames until the next decision: fewer in the air.
+    int segmentFrames() const { return inFlight() ? airFrames_ : decisionFrames_; }
+    // In the air, where a fine search decides more often.
+    bool inFlight() const { return fine_ && (!view_.onGround() || std::fabs(view_.velocity().y) > kStill); }
+    // The moment of the level in twelfths of a second: what the search counts its visits by.
+    int moment() const { return static_cast<int>(frames_ / airFrames_); }
     int lookFrames() const { return lookFrames_; }
 
     // Play a choice for that many frames; stops early at a win or a death.
@@ -177,7 +189,6 @@ public:
     // The branch died (or broke the goal) here: the board keeps the cause of the furthest death.
     void noteStop(const std::string& why) {
         const float x = view_.playing() ? view_.player().x : lastX_;
-        std::fprintf(stderr, "      stop %s x %.2f y %.2f t %.2f\n", why.c_str(), x, view_.player().y, world_.levelTime());
         board_.take();
         if (x >= board_.stopX) {
             board_.stopX = x;
@@ -314,7 +325,8 @@ private:
     LevelView& view_;
     const ProveOptions& options_;
     Board& board_;
-    int decisionFrames_ = 15, lookFrames_ = 72, reflexFrames_ = 6;
+    bool fine_ = false;
+    int decisionFrames_ = 15, airFrames_ = 5, lookFrames_ = 36, reflexFrames_ = 6;
     long frames_ = 0;
     int walk_ = 0;
     bool walkHeld_ = false;
@@ -364,13 +376,13 @@ int branchResult(Sim& sim, Sim::Outcome o) {
 
 // Try a choice in a copy: play it for one decision, then go on for the look-ahead in each of the given
 // ways until one gets away.
-int lookAhead(Sim& sim, Board& board, Action a, std::initializer_list<Sim::Then> ways) {
+int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_list<Sim::Then> ways) {
     for (Sim::Then then : ways) {
         if (board.done.load() || now() > board.deadline) return kFailed;
         if (then == Sim::Then::Settle && a.walk == 0) break;  // standing already: the same as keeping to it
         board.tries.fetch_add(1, std::memory_order_relaxed);
         const int r = inCopy([&] {
-            if (int played = branchResult(sim, sim.run(a, sim.decisionFrames())); played != kAlive) return played;
+            if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
             return branchResult(sim, sim.follow(a.walk, then, sim.lookFrames()));
         });
         if (r != kFailed) return r;
@@ -381,7 +393,8 @@ int lookAhead(Sim& sim, Board& board, Action a, std::initializer_list<Sim::Then>
 // The depth-first search from this decision point on. Each choice that survives its look-ahead is
 // followed in a copy of the process while this one waits to try the next. Choices that go on moving
 // are tried first; those that get away only by stopping after them come second.
-int search(Sim& sim, Board& board, int step) {
+int search(Sim& sim, Board& board) {
+    const int step = sim.moment();
     if (board.done.load()) return kFailed;
     if (now() > board.deadline) {
         sim.noteStop("the search ran out of time (--prove-budget)");
@@ -398,18 +411,19 @@ int search(Sim& sim, Board& board, int step) {
     sim.noteProgress();
 
     const std::vector<Action> choices = sim.choices();
+    const int frames = sim.segmentFrames();
     std::vector<bool> followed(choices.size());
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < choices.size(); ++i) {
             if (followed[i]) continue;
-            const int probe = pass == 0 ? lookAhead(sim, board, choices[i], {Sim::Then::Keep, Sim::Then::Hop})
-                                        : lookAhead(sim, board, choices[i], {Sim::Then::Settle});
+            const int probe = pass == 0 ? lookAhead(sim, board, choices[i], frames, {Sim::Then::Keep, Sim::Then::Hop})
+                                        : lookAhead(sim, board, choices[i], frames, {Sim::Then::Settle});
             if (probe == kWon) return kWon;
             if (probe != kAlive) continue;
             followed[i] = true;
             const int r = inCopy([&] {
-                if (int played = branchResult(sim, sim.run(choices[i], sim.decisionFrames())); played != kAlive) return played;
-                return search(sim, board, step + 1);
+                if (int played = branchResult(sim, sim.run(choices[i], frames)); played != kAlive) return played;
+                return search(sim, board);
             });
             if (r == kWon || board.done.load()) return r;
         }
@@ -437,11 +451,23 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
         return false;
     }
     Board& board = *new (mem) Board();
-    board.deadline = start + options.budget;
     std::fflush(nullptr);  // nothing buffered may be written twice by the copies
-    {
-        Sim sim(world, driver, view, options, board);
-        inCopy([&] { return search(sim, board, 0); });
+    // Two searches, the second only when the first finds no win: a coarse one that decides four times
+    // a second, and a fine one that also decides in the air, for levels of small platforms; the coarse
+    // one has half the budget, the fine one what is left.
+    long decisions = 0, tries = 0;
+    double reachedX = -1e30, reachedT = 0, stopX = -1e30;
+    std::string stoppedBy;
+    for (const bool fine : {false, true}) {
+        new (mem) Board();
+        board.deadline = fine ? start + options.budget : start + options.budget / 2;
+        Sim sim(world, driver, view, options, board, fine);
+        inCopy([&] { return search(sim, board); });
+        decisions += board.decisions.load();
+        tries += board.tries.load();
+        if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
+        if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
+        if (board.done.load()) break;
     }
     result = {};
     result.won = board.done.load() != 0;
@@ -452,11 +478,11 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
     result.planes = board.planes;
     result.coins = board.coins;
     result.lowestHealth = board.lowestHealth;
-    result.reachedX = board.reachedX;
-    result.reachedT = board.reachedT;
-    result.stoppedBy = board.stoppedBy;
-    result.decisions = board.decisions.load();
-    result.tries = board.tries.load();
+    result.reachedX = reachedX;
+    result.reachedT = reachedT;
+    result.stoppedBy = stoppedBy;
+    result.decisions = decisions;
+    result.tries = tries;
     result.seconds = now() - start;
     if (!result.won) {
         result.soldiers = view.placed(false);

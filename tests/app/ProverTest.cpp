@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Options.hpp"
+#include "audio/AudioManager.hpp"
 #include "engine/World.hpp"
+#include "flow/GameMaster.hpp"
+#include "platform/FrameDriver.hpp"
+#include "player/PlayerStats.hpp"
 #include "support/TestWorld.hpp"
 
 namespace sidearm {
@@ -45,6 +51,57 @@ TEST(Prover, TheMenuIsNotALevel) {
     std::string why;
     EXPECT_FALSE(proveLoaded(world, options, result, why));
     EXPECT_NE(why.find("is not a level: no player"), std::string::npos) << why;
+}
+
+// A World on a fixture level: a soldier, a gap and spikes to jump, a finish; or a chasm too wide to jump.
+struct FixtureLevel {
+    World world{test::gameConfig()};
+    explicit FixtureLevel(const std::string& name) {
+        PlayerStats::instance = nullptr;
+        GameMaster::gm = nullptr;
+        AudioManager::instance = nullptr;
+        EXPECT_TRUE(world.loadSceneFile(std::string(SIDEARM_FIXTURES_DIR) + "/prover/" + name + ".json"));
+    }
+    bool winShown() const { return world.findByTag("GM")->findChild("WinPanel")->shownSelf(); }
+};
+
+TEST(Prover, FindsAWinThatReplaysThroughTheFrameDriver) {
+    const std::string record = (std::filesystem::temp_directory_path() / "sidearm-prover-gap.json").string();
+    ProveResult result;
+    {
+        FixtureLevel level("gap");
+        ProveOptions options;
+        options.recordFile = record;
+        std::string why;
+        ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+        ASSERT_TRUE(result.won) << describe("gap", result);
+        EXPECT_GT(result.gameTime, 2);
+        EXPECT_GT(result.lowestHealth, 0);
+        EXPECT_FALSE(level.winShown()) << "the search runs in copies; the caller's World stays at the start";
+    }
+    FixtureLevel replay("gap");
+    RunOptions run;
+    run.headless = true;
+    run.inputFile = record;
+    FrameDriver driver(replay.world, run);
+    ASSERT_EQ(driver.prepare(), 0);
+    while (!replay.winShown() && driver.clock() < result.gameTime + 1) driver.frame(test::kFrame, {1280, 720});
+    EXPECT_TRUE(replay.winShown()) << "the written input wins a plain replay";
+    std::filesystem::remove(record);
+}
+
+TEST(Prover, SaysHowFarItGotWhenThereIsNoWin) {
+    FixtureLevel level("chasm");
+    ProveOptions options;
+    options.budget = 2;
+    ProveResult result;
+    std::string why;
+    ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+    EXPECT_FALSE(result.won);
+    EXPECT_LT(result.seconds, options.budget + 2) << "the search keeps to its budget";
+    EXPECT_GT(result.reachedX, -6) << "it walked on from the start";
+    EXPECT_NE(result.stoppedBy.find("fell out of the level"), std::string::npos) << result.stoppedBy;
+    EXPECT_NE(describe("chasm", result).find("chasm: not proven: got to x "), std::string::npos);
 }
 
 }  // namespace
