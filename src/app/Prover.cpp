@@ -524,6 +524,7 @@ int runProve(const ProveOptions& options) {
         if (level == LogLevel::Error && lines.size() < 20) lines.emplace_back(text);
     });
     if (std::string fault = unknownSceneFault(options.scene, world.sceneList()); !fault.empty()) {
+        if (auto at = fault.find("for --scene"); at != std::string::npos) fault.replace(at, 11, "for --prove");
         std::fprintf(stderr, "error: %s\n", fault.c_str());
         return kExitUsage;
     }
