@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/BackendChoice.hpp"
 #include "app/ComponentList.hpp"
+#include "app/DemoStore.hpp"
+#include "app/MenuDemo.hpp"
 #include "app/OutputGuard.hpp"
 #include "app/ShutdownSignal.hpp"
 #include "engine/AudioOut.hpp"
@@ -101,7 +104,8 @@ bool Game::open() {
     WorldConfig config;
     config.contentDir = content;
     config.seed = options_.seed;
-    config.store = store_.get();
+    demoStore_ = std::make_unique<DemoStore>(*store_);  // the player's store, but for the menu's demo
+    config.store = demoStore_.get();
     config.audio = audio_.get();
     config.ads = ads_.get();
     config.registerComponents = registerAllComponents;
@@ -109,8 +113,17 @@ bool Game::open() {
     world_->log().addSink(consoleSink());
     store_->setLog(world_->log());
     ads_->setPoster([world = world_.get()](std::function<void()> call) { world->post(std::move(call)); });
+    if (!options_.headless) {
+        demo_ = std::make_unique<MenuDemo>(*world_, *demoStore_, content + "/demo");
+        world_->setEndOfFrame([demo = demo_.get()](World&) { demo->endOfFrame(); });
+    }
 
     if (options_.profile) world_->setPhaseTiming(true);  // before the load, so it is timed too
+    if (std::string fault = options_.sceneFile.empty() ? unknownSceneFault(options_.scene, world_->sceneList()) : "";
+        !fault.empty()) {
+        world_->log().error(fault);
+        return fail(kExitUsage);
+    }
     const bool loaded =
         options_.sceneFile.empty() ? world_->loadSceneNow(options_.scene) : world_->loadSceneFile(options_.sceneFile);
     if (!loaded) return fail(kExitContent);  // the World has logged why
@@ -182,6 +195,7 @@ int Game::finish() {
         // store's last lines (the World's final commit) go to the boot log.
         ads_->setPoster({});
         store_->setLog(boot_);
+        demo_.reset();
         world_.reset();
     }
     if (!store_) return code_;

@@ -13,7 +13,9 @@ namespace sidearm {
 
 class AudioOut;
 class Backend;
+class DemoStore;
 class Frontend;
+class MenuDemo;
 class OutputGuard;
 class SimulatedAds;
 class SqliteStore;
@@ -56,7 +58,9 @@ private:
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<SimulatedAds> ads_;
+    std::unique_ptr<DemoStore> demoStore_;  // what the World writes to: the store, or the demo's stand-in
     std::unique_ptr<World> world_;
+    std::unique_ptr<MenuDemo> demo_;  // in a window only
     std::unique_ptr<Frontend> frontend_;
     int code_ = kExitDone;
     bool running_ = false;   // the frontend started and has frames to go

@@ -33,6 +33,10 @@ struct Options {
     bool fullscreen = false;      ///< the window fills the screen (--window takes it back)
     int width = 0, height = 0;    ///< the window's size (--geometry WxH); 0: the default
     bool profile = false;         ///< print the time spent in each phase of the frame at exit
+    std::string prove;            ///< a level to prove winnable (--prove); empty: play
+    bool noKills = false;         ///< the proof must win without a kill
+    bool allKills = false;        ///< the proof must kill every enemy soldier first
+    double proveBudget = 60;      ///< seconds of wall time the proof may search
     bool help = false;            ///< print the help and stop
     bool version = false;         ///< print the version and stop
 };
@@ -53,8 +57,12 @@ inline constexpr double kMaxRunSeconds = 86400;
 /// The most frames --frames may ask for (a day at about 115 frames a second).
 inline constexpr long kMaxRunFrames = 10'000'000;
 
-/// Parse the arguments after the program name.
+/// Parse the arguments after the program name, by the table of options that also writes the help.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+/// The fault of a --scene name that the scene list lacks, naming the list's scenes; "" when the list holds it
+/// (or is empty: then the list itself is the fault, and loading says so).
+std::string unknownSceneFault(const std::string& scene, const std::vector<std::string>& sceneList);
 
 /// The one-line usage summary.
 std::string usageLine();

@@ -5,6 +5,7 @@
 
 #include "app/Game.hpp"
 #include "app/Options.hpp"
+#include "app/Prover.hpp"
 
 int main(int argc, char** argv) {
     using namespace sidearm;
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode == kExitDone ? stdout : stderr);
         return cl.exitCode;
     }
+    if (!cl.options.prove.empty()) return proveFromCommandLine(cl.options);
     return runGame(cl.options);
 }

@@ -21,6 +21,11 @@ public:
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
     /// Move the pointer (screen pixels, origin bottom left).
     void setPointer(Vec2 p) { pointer_ = p; }
+    /// A player's hand did something: a key, a touch, a click or a controller button went down (the
+    /// platform says so; scripted presses do not). The menu's demo waits for a quiet spell and ends on one.
+    void noteHand() { ++hands_; }
+    /// How many times a hand did something since the World was made.
+    unsigned long hands() const { return hands_; }
     /// Zero the per-frame axes (the wheel) at the end of a frame.
     void endFrame() {
         // Found by view: the name is too long to make as a string without an allocation every frame.
@@ -31,6 +36,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     Vec2 pointer_{};
     Ref<Object> selected_;
+    unsigned long hands_ = 0;
 };
 
 }  // namespace sidearm

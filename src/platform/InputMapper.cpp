@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Button.hpp"
 #include "host/UIRect.hpp"
@@ -11,6 +12,7 @@ namespace sidearm {
 namespace {
 
 constexpr int kPointerSource = -1;  // the left mouse button as a holder of "Mouse Left"
+constexpr int kSystemSource = -2;   // the system's own keys: apart from the keyboard and pads, so a held key is not released
 
 bool usable(const Button& b) { return b.interactable && b.enabled() && b.object().shown() && !b.object().removing(); }
 
@@ -87,6 +89,7 @@ void InputMapper::releaseAll(const std::vector<Ref<Button>>& buttons, bool click
 }
 
 void InputMapper::pointerDown(long id, Vec2 screen, Vec2 screenSize, bool leftMouse) {
+    world_.inputState().noteHand();
     pointerUp(id, screen, screenSize);  // a lost release (focus change) must not leave a Button held
     if (Button* b = buttonAt(toCanvas(screen, screenSize))) {
         pointers_[id] = b;
@@ -110,6 +113,7 @@ void InputMapper::pointerUp(long id, Vec2 screen, Vec2 screenSize) {
 }
 
 void InputMapper::keyDown(const std::string& key, int source) {
+    if (source != kSystemSource) world_.inputState().noteHand();
     auto& sources = keySources_[key];
     const bool first = sources.empty();
     if (!sources.insert(source).second || !first) return;  // key repeat, or already held by another source
@@ -127,7 +131,6 @@ void InputMapper::keyUp(const std::string& key, int source) {
 }
 
 void InputMapper::tapKey(const std::string& key) {
-    constexpr int kSystemSource = -2;  // apart from the keyboard and pads, so a held key is not released
     keyDown(key, kSystemSource);
     keyUp(key, kSystemSource);
 }

@@ -125,5 +125,13 @@ TEST(Options, HelpAndVersionStopWithSuccess) {
     EXPECT_EQ(parse({"-h"}).message, parse({"--help"}).message);
 }
 
+TEST(Options, ASceneOutsideTheListIsNamedWithTheListsScenes) {
+    const std::vector<std::string> list = {"Menu", "b1", "b2"};
+    EXPECT_EQ(unknownSceneFault("b1", list), "");
+    EXPECT_EQ(unknownSceneFault("b99", list), "unknown scene b99 for --scene; the scene list holds Menu, b1, b2");
+    EXPECT_EQ(unknownSceneFault("B1", list).find("unknown scene B1"), 0u) << "names are case-sensitive";
+    EXPECT_EQ(unknownSceneFault("b1", {}), "") << "a list that did not load is the loader's fault to report";
+}
+
 }  // namespace
 }  // namespace sidearm

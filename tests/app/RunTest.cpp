@@ -90,7 +90,7 @@ TEST_F(RunTest, FaultsGiveTheirExitCodeAndOneErrorLine) {
         {"--bogus", 2, "error: unknown option --bogus\nusage: sidearm"},
         {"--frames", 2, "error: --frames needs a value"},
         {"--scene-file " + fixture("faulty.json"), 3, "error: " + fixture("faulty.json") + ": "},
-        {"--scene NoSuchScene", 3, "error: unknown scene NoSuchScene"},
+        {"--scene NoSuchScene", 2, "error: unknown scene NoSuchScene for --scene; the scene list holds Menu, b1, b2, "},
         {"--data-dir " + (dir_ / "plain" / "data").string(), 3, "error: cannot create the data folder"},
         {"--dump " + (dir_ / "missing" / "d.json").string(), 3, "error: "},
         {"--scene-file " + dir_.string(), 3, "error: " + dir_.string() + ": is a folder, not a file"},

@@ -1,0 +1,573 @@
+#include "app/Prover.hpp"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <vector>
+
+#include "app/BackendChoice.hpp"
+#include "app/ComponentList.hpp"
+#include "app/Game.hpp"
+#include "app/LevelView.hpp"
+#include "app/Options.hpp"
+#include "app/OutputGuard.hpp"
+#include "app/QuietAds.hpp"
+#include "engine/LogSinks.hpp"
+#include "engine/World.hpp"
+#include "platform/FrameDriver.hpp"
+
+namespace sidearm {
+
+namespace {
+
+// A decision every quarter second: long enough that a level of a minute is a few hundred of them,
+// short enough to time a jump over a pit or a let-go above a lower platform.
+constexpr double kDecisionSeconds = 0.25;
+// In the air a decision comes every twelfth of a second: where the soldier lets go of the walk control
+// decides which platform it drops onto.
+constexpr double kAirDecisionSeconds = 1.0 / 12;
+// A choice is followed only when the soldier, keeping to it without jumping again, outlives this.
+constexpr double kLookAheadSeconds = 0.6;
+// The reflexes (fire, reload) look every tenth of a second, as a quick player taps.
+constexpr double kReflexSeconds = 0.1;
+// Slower than this up or down, the soldier stands on something.
+constexpr float kStill = 0.5f;
+// A shot flies about 5 units before it goes; a soldier within this much ahead and level is a target.
+constexpr float kShotReach = 5.5f, kShotHeight = 1.6f;
+// With this many rounds or fewer, and no enemy this close, the gun is reloaded (4 s without upgrades).
+constexpr int kReloadAt = 10;
+constexpr float kQuietDistance = 12;
+// A look-ahead that ends with the soldier falling faster than this goes on, at most this many times
+// its length, until the soldier lands or dies.
+constexpr float kFalling = -1;
+constexpr int kFallFrames = 3;
+// A branch that gets no further right than this, and kills nothing, for kStuckSeconds is given up.
+constexpr float kProgressStep = 1;
+constexpr double kStuckSeconds = 6;
+// The longest level the search plays, in game time.
+constexpr double kMaxGameSeconds = 300;
+// Decision points the search may visit at one moment of the level, over all its branches: the bound
+// that keeps a hopeless stretch from costing the whole budget in back-and-forth.
+constexpr int kVisitsPerStep = 24;
+constexpr std::size_t kSeenSlots = std::size_t{1} << 18;
+constexpr std::size_t kMaxSteps = static_cast<std::size_t>(kMaxGameSeconds / kAirDecisionSeconds) + 1;
+
+const Vec2 kScreen{1280, 720};  // the headless screen, as HeadlessFrontend gives it
+
+// Exit codes of a branch's process.
+enum Branch : int { kFailed = 0, kAlive = 1, kWon = 2 };
+
+// What every process of one search shares: a mapping made before the first fork.
+struct Board {
+    std::atomic<int> done{0};  // a win has been written: every branch stops
+    std::atomic<int> lock{0};
+    std::atomic<long> decisions{0}, tries{0};
+    double deadline = 0;  // steady-clock seconds
+    // The furthest point reached, and what stopped the try that died furthest on.
+    double reachedX = -1e30, reachedT = 0, stopX = -1e30;
+    char stoppedBy[160] = {};
+    // The win.
+    double gameTime = 0;
+    int kills = 0, soldiers = 0, planeKills = 0, planes = 0, coins = 0, lowestHealth = 0;
+    std::atomic<int> visits[kMaxSteps] = {};
+    std::atomic<std::uint64_t> seen[kSeenSlots] = {};
+
+    void take() {
+        while (lock.exchange(1, std::memory_order_acquire)) {
+        }
+    }
+    void give() { lock.store(0, std::memory_order_release); }
+};
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// One choice at a decision point: which way to walk (or stand), and whether to jump as it starts.
+struct Action {
+    int walk = 1;  // 1 right, 0 stand, -1 left
+    bool jump = false;
+};
+
+// The level as the search plays it: the same frames, in the same order, as a headless replay of the
+// written input gives, so what wins here wins there.
+class Sim {
+public:
+    enum class Outcome { Alive, Won, Dead };
+
+    // fine: decide in the air too, every twelfth of a second, whether to let go of the walk control.
+    Sim(World& world, FrameDriver& driver, LevelView& view, const ProveOptions& options, Board& board, bool fine)
+        : world_(world), driver_(driver), view_(view), options_(options), board_(board), fine_(fine) {
+        const float dt = options.frameTime;
+        decisionFrames_ = std::max(1, static_cast<int>(std::lround(kDecisionSeconds / dt)));
+        airFrames_ = std::max(1, static_cast<int>(std::lround(kAirDecisionSeconds / dt)));
+        lookFrames_ = std::max(1, static_cast<int>(std::lround(kLookAheadSeconds / dt)));
+        reflexFrames_ = std::max(1, static_cast<int>(std::lround(kReflexSeconds / dt)));
+        lowestHealth_ = view.health();
+    }
+
+    // The frames until the next decision: fewer in the air.
+    int segmentFrames() const { return inFlight() ? airFrames_ : decisionFrames_; }
+    // In the air, where a fine search decides more often.
+    bool inFlight() const { return fine_ && (!view_.onGround() || std::fabs(view_.velocity().y) > kStill); }
+    // The moment of the level in twelfths of a second: what the search counts its visits by.
+    int moment() const { return static_cast<int>(frames_ / airFrames_); }
+    int lookFrames() const { return lookFrames_; }
+
+    // Play a choice for that many frames; stops early at a win or a death.
+    Outcome run(Action a, int frames) {
+        setWalk(a.walk);
+        if (a.jump) tap(view_.controls().jump);
+        for (int i = 0; i < frames; ++i)
+            if (Outcome o = frame(); o != Outcome::Alive) return o;
+        return Outcome::Alive;
+    }
+
+    // How a look-ahead goes on after the choice: the same way without another jump, the same way with a
+    // jump as soon as one may start (the next pit), or standing once on the ground (room before the next).
+    enum class Then { Keep, Hop, Settle };
+
+    // The look-ahead after a choice; a soldier still hurt by a trap at its end has not got away.
+    Outcome follow(int walk, Then then, int frames) {
+        setWalk(walk);
+        for (int i = 0; i < frames; ++i) {
+            if (then == Then::Hop && view_.canJump()) tap(view_.controls().jump);
+            if (then == Then::Settle && walk != 0 && view_.onGround()) setWalk(walk = 0);
+            if (Outcome o = frame(); o != Outcome::Alive) return o;
+        }
+        // A soldier still falling at the end is followed down: a pit shows only at its bottom.
+        for (int i = 0; i < kFallFrames * lookFrames_ && view_.velocity().y < kFalling; ++i)
+            if (Outcome o = frame(); o != Outcome::Alive) return o;
+        return trapped() ? Outcome::Dead : Outcome::Alive;
+    }
+
+    // The choices worth trying here, the likeliest first.
+    std::vector<Action> choices() const {
+        const bool jump = view_.canJump(), left = !view_.controls().left.empty();
+        std::vector<Action> order = {{1, false}, {1, true}, {0, false}, {0, true}, {-1, false}, {-1, true}};
+        if (options_.goal == ProveGoal::AllKills && enemyBehind())
+            order = {{-1, false}, {-1, true}, {0, false}, {0, true}, {1, false}, {1, true}};
+        std::vector<Action> out;
+        for (Action a : order)
+            if ((jump || !a.jump) && (left || a.walk >= 0)) out.push_back(a);
+        return out;
+    }
+
+    // A key for "this moment, this place, this way": two branches that meet it need one search.
+    std::uint64_t key(int step) const {
+        const Vec2 p = view_.player();
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&](std::int64_t v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+        mix(step);
+        mix(std::lround(p.x * 4));
+        mix(std::lround(p.y * 2));
+        mix(walk_);
+        mix(view_.canJump());
+        mix(view_.killed(false) + 100 * view_.killed(true));
+        mix(view_.reloading());
+        return h | 1;
+    }
+
+    // The branch got this far: the board keeps the furthest point of all.
+    void noteProgress() {
+        const Vec2 p = view_.player();
+        if (p.x <= board_.reachedX) return;
+        board_.take();
+        if (p.x > board_.reachedX) {
+            board_.reachedX = p.x;
+            board_.reachedT = world_.levelTime();
+        }
+        board_.give();
+    }
+
+    // The branch died (or broke the goal) here: the board keeps the cause of the furthest death.
+    void noteStop(const std::string& why) {
+        const float x = view_.playing() ? view_.player().x : lastX_;
+        board_.take();
+        if (x >= board_.stopX) {
+            board_.stopX = x;
+            std::snprintf(board_.stoppedBy, sizeof board_.stoppedBy, "%s at x %.1f, %.1f s", why.c_str(), x, world_.levelTime());
+        }
+        board_.give();
+    }
+
+    // The branch won: write its input and the figures, once for the whole search.
+    void noteWin() {
+        if (board_.done.exchange(1)) return;
+        if (!options_.recordFile.empty()) {
+            std::string error;
+            if (!driver_.recorder()->write(options_.recordFile, error)) std::fprintf(stderr, "error: %s\n", error.c_str());
+        }
+        board_.gameTime = world_.levelTime();
+        board_.kills = view_.killed(false);
+        board_.soldiers = view_.placed(false);
+        board_.planeKills = view_.killed(true);
+        board_.planes = view_.placed(true);
+        board_.coins = view_.coins();
+        board_.lowestHealth = lowestHealth_;
+    }
+
+    double levelTime() const { return world_.levelTime(); }
+
+    // Whether the branch has stood still too long: no step further right and no kill for a while.
+    bool stuck() {
+        const float x = view_.player().x;
+        const int kills = view_.killed(false) + view_.killed(true);
+        if (x > bestX_ + kProgressStep || kills > bestKills_) {
+            bestX_ = std::max(bestX_, x);
+            bestKills_ = kills;
+            progressAt_ = world_.levelTime();
+            return false;
+        }
+        return world_.levelTime() - progressAt_ > kStuckSeconds;
+    }
+
+    // Whether a trap (spikes, lava, a laser) hurt the soldier within the last decision's time.
+    bool trapped() const { return frames_ - trapFrame_ <= decisionFrames_; }
+
+private:
+    Outcome frame() {
+        for (const std::string* c : tapped_) driver_.mapper().releaseControl(*c);
+        tapped_.clear();
+        if (frames_ % reflexFrames_ == 0) reflexes();
+        const int before = view_.health();
+        lastX_ = view_.player().x;
+        driver_.frame(options_.frameTime, kScreen);
+        ++frames_;
+        const int health = view_.health();
+        if (health < before) {
+            hurtBy_ = view_.hazardNear(view_.player());
+            if (hurtBy_ != "enemy fire" && !hurtBy_.empty()) trapFrame_ = frames_;
+        }
+        lowestHealth_ = std::min(lowestHealth_, health);
+        if (view_.won()) {
+            if (options_.goal == ProveGoal::AllKills && view_.killed(false) < view_.placed(false)) {
+                noteStop("reached the finish with " + std::to_string(view_.placed(false) - view_.killed(false)) +
+                         " soldiers alive");
+                return Outcome::Dead;
+            }
+            if (options_.goal == ProveGoal::NoKills && view_.killed(false) + view_.killed(true) > 0) {
+                noteStop("killed an enemy");
+                return Outcome::Dead;
+            }
+            return Outcome::Won;
+        }
+        if (!view_.playing()) {
+            noteStop("the level restarted (a restart area)");
+            return Outcome::Dead;
+        }
+        if (health <= 0) {
+            const bool fell = view_.player().y <= view_.fallBoundary();
+            noteStop(fell ? "fell out of the level" : "killed by " + (hurtBy_.empty() ? std::string("damage") : hurtBy_));
+            return Outcome::Dead;
+        }
+        return Outcome::Alive;
+    }
+
+    void setWalk(int walk) {
+        const LevelView::Controls& c = view_.controls();
+        if (walk == walk_ && walkHeld_) return;
+        const std::string& held = walk_ > 0 ? c.right : c.left;
+        if (walkHeld_) driver_.mapper().releaseControl(held);
+        walkHeld_ = false;
+        walk_ = walk;
+        if (walk != 0) walkHeld_ = driver_.mapper().pressControl(walk > 0 ? c.right : c.left);
+    }
+
+    void tap(const std::string& control) {
+        if (!control.empty() && driver_.mapper().pressControl(control)) tapped_.push_back(&control);
+    }
+
+    void reflexes() {
+        const LevelView::Controls& c = view_.controls();
+        const bool reloading = view_.reloading();
+        const int ammo = view_.ammo();
+        if (options_.goal != ProveGoal::NoKills && !reloading && ammo > 0 && targetAhead()) {
+            tap(c.fire);
+            return;
+        }
+        if (!reloading && ammo <= kReloadAt && (ammo == 0 || !enemyWithin(kQuietDistance))) tap(c.reload);
+    }
+
+    bool targetAhead() const {
+        const Vec2 p = view_.player();
+        const float way = view_.facingRight() ? 1.f : -1.f;
+        for (const LevelView::Enemy& e : view_.enemies()) {
+            if (!view_.fighting(e)) continue;
+            const Vec2 d = e.object->transform().position().xy() - p;
+            if (d.x * way > 0 && d.x * way <= kShotReach && std::fabs(d.y) < kShotHeight) return true;
+        }
+        return false;
+    }
+
+    bool enemyWithin(float distance) const {
+        const Vec2 p = view_.player();
+        for (const LevelView::Enemy& e : view_.enemies())
+            if (view_.fighting(e) && (e.object->transform().position().xy() - p).length() < distance) return true;
+        return false;
+    }
+
+    bool enemyBehind() const {
+        const Vec2 p = view_.player();
+        for (const LevelView::Enemy& e : view_.enemies())
+            if (!e.plane && view_.fighting(e) && e.object->transform().position().x < p.x - 1) return true;
+        return false;
+    }
+
+    World& world_;
+    FrameDriver& driver_;
+    LevelView& view_;
+    const ProveOptions& options_;
+    Board& board_;
+    bool fine_ = false;
+    int decisionFrames_ = 15, airFrames_ = 5, lookFrames_ = 36, reflexFrames_ = 6;
+    long frames_ = 0;
+    int walk_ = 0;
+    bool walkHeld_ = false;
+    std::vector<const std::string*> tapped_;
+    std::string hurtBy_;
+    long trapFrame_ = -1000000;
+    float bestX_ = -1e30f, lastX_ = 0;
+    int bestKills_ = 0;
+    double progressAt_ = 0;
+    int lowestHealth_ = 0;
+};
+
+// Whether this moment and place is new to the search; a table that is full lets everything through.
+bool firstVisit(Board& board, std::uint64_t key) {
+    std::size_t at = key % kSeenSlots;
+    for (int i = 0; i < 64; ++i, at = (at + 1) % kSeenSlots) {
+        std::uint64_t v = board.seen[at].load(std::memory_order_relaxed);
+        if (v == key) return false;
+        if (v == 0) {
+            if (board.seen[at].compare_exchange_strong(v, key)) return true;
+            if (v == key) return false;
+        }
+    }
+    return true;
+}
+
+// Runs fn in a copy of this process and returns what the copy exited with (kFailed when it could
+// not be made or crashed).
+template <class Fn>
+int inCopy(Fn fn) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return kFailed;
+    if (pid == 0) ::_exit(fn());
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kFailed;
+}
+
+int branchResult(Sim& sim, Sim::Outcome o) {
+    if (o == Sim::Outcome::Won) {
+        sim.noteWin();
+        return kWon;
+    }
+    return o == Sim::Outcome::Dead ? kFailed : kAlive;
+}
+
+// Try a choice in a copy: play it for one decision, then go on for the look-ahead in each of the given
+// ways until one gets away.
+int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_list<Sim::Then> ways) {
+    for (Sim::Then then : ways) {
+        if (board.done.load() || now() > board.deadline) return kFailed;
+        if (then == Sim::Then::Settle && a.walk == 0) break;  // standing already: the same as keeping to it
+        board.tries.fetch_add(1, std::memory_order_relaxed);
+        const int r = inCopy([&] {
+            if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
+            return branchResult(sim, sim.follow(a.walk, then, sim.lookFrames()));
+        });
+        if (r != kFailed) return r;
+    }
+    return kFailed;
+}
+
+// The depth-first search from this decision point on. Each choice that survives its look-ahead is
+// followed in a copy of the process while this one waits to try the next. Choices that go on moving
+// are tried first; those that get away only by stopping after them come second.
+int search(Sim& sim, Board& board) {
+    const int step = sim.moment();
+    if (board.done.load()) return kFailed;
+    if (now() > board.deadline) {
+        sim.noteStop("the search ran out of time (--prove-budget)");
+        return kFailed;
+    }
+    if (static_cast<std::size_t>(step) >= kMaxSteps) {
+        sim.noteStop("the level took longer than the longest the prover plays");
+        return kFailed;
+    }
+    if (sim.stuck()) return kFailed;
+    if (!firstVisit(board, sim.key(step))) return kFailed;
+    if (board.visits[step].fetch_add(1) >= kVisitsPerStep) return kFailed;
+    board.decisions.fetch_add(1, std::memory_order_relaxed);
+    sim.noteProgress();
+
+    const std::vector<Action> choices = sim.choices();
+    const int frames = sim.segmentFrames();
+    std::vector<bool> followed(choices.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            if (followed[i]) continue;
+            const int probe = pass == 0 ? lookAhead(sim, board, choices[i], frames, {Sim::Then::Keep, Sim::Then::Hop})
+                                        : lookAhead(sim, board, choices[i], frames, {Sim::Then::Settle});
+            if (probe == kWon) return kWon;
+            if (probe != kAlive) continue;
+            followed[i] = true;
+            const int r = inCopy([&] {
+                if (int played = branchResult(sim, sim.run(choices[i], frames)); played != kAlive) return played;
+                return search(sim, board);
+            });
+            if (r == kWon || board.done.load()) return r;
+        }
+    return kFailed;
+}
+
+}  // namespace
+
+bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result, std::string& why) {
+    const double start = now();
+    LevelView view(world);
+    if (!view.notALevel().empty()) {
+        why = "scene \"" + world.activeSceneName() + "\" is not a level: " + view.notALevel();
+        return false;
+    }
+    RunOptions run;
+    run.headless = true;
+    run.frameTime = options.frameTime;
+    run.recordFile = options.recordFile.empty() ? std::string("-") : options.recordFile;  // a recorder, written by the win
+    FrameDriver driver(world, run);
+
+    void* mem = ::mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED) {
+        why = std::string("no shared memory for the search: ") + std::strerror(errno);
+        return false;
+    }
+    Board& board = *new (mem) Board();
+    std::fflush(nullptr);  // nothing buffered may be written twice by the copies
+    // Two searches, the second only when the first finds no win: a coarse one that decides four times
+    // a second, and a fine one that also decides in the air, for levels of small platforms; the coarse
+    // one has half the budget, the fine one what is left.
+    long decisions = 0, tries = 0;
+    double reachedX = -1e30, reachedT = 0, stopX = -1e30;
+    std::string stoppedBy;
+    for (const bool fine : {false, true}) {
+        new (mem) Board();
+        board.deadline = fine ? start + options.budget : start + options.budget / 2;
+        Sim sim(world, driver, view, options, board, fine);
+        inCopy([&] { return search(sim, board); });
+        decisions += board.decisions.load();
+        tries += board.tries.load();
+        if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
+        if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
+        if (board.done.load()) break;
+    }
+    result = {};
+    result.won = board.done.load() != 0;
+    result.gameTime = board.gameTime;
+    result.kills = board.kills;
+    result.soldiers = board.soldiers;
+    result.planeKills = board.planeKills;
+    result.planes = board.planes;
+    result.coins = board.coins;
+    result.lowestHealth = board.lowestHealth;
+    result.reachedX = reachedX;
+    result.reachedT = reachedT;
+    result.stoppedBy = stoppedBy;
+    result.decisions = decisions;
+    result.tries = tries;
+    result.seconds = now() - start;
+    if (!result.won) {
+        result.soldiers = view.placed(false);
+        result.planes = view.placed(true);
+    }
+    board.~Board();
+    ::munmap(mem, sizeof(Board));
+    return true;
+}
+
+std::string describe(const std::string& scene, const ProveResult& r) {
+    char line[512];
+    if (r.won)
+        std::snprintf(line, sizeof line,
+                      "%s: won in %.2f s of game time, kills %d of %d, planes %d of %d, coins %d, lowest health %d "
+                      "(%ld decisions, %ld look-aheads, %.2f s)",
+                      scene.c_str(), r.gameTime, r.kills, r.soldiers, r.planeKills, r.planes, r.coins, r.lowestHealth,
+                      r.decisions, r.tries, r.seconds);
+    else
+        std::snprintf(line, sizeof line,
+                      "%s: not proven: got to x %.1f at %.1f s of game time; stopped by %s (%ld decisions, %.2f s)",
+                      scene.c_str(), r.reachedX, r.reachedT, r.stoppedBy[0] ? r.stoppedBy.c_str() : "nothing it could tell",
+                      r.decisions, r.seconds);
+    return line;
+}
+
+int runProve(const ProveOptions& options) {
+    WorldConfig config;
+    config.contentDir = options.contentDir;
+    config.seed = options.seed;
+    QuietAds ads;
+    config.ads = &ads;
+    config.registerComponents = registerAllComponents;
+    World world(config);
+    Log& log = world.log();
+    std::vector<std::string> lines;
+    // The level's own lines would repeat in every branch; only a failed load is worth showing.
+    log.addSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error && lines.size() < 20) lines.emplace_back(text);
+    });
+    if (std::string fault = unknownSceneFault(options.scene, world.sceneList()); !fault.empty()) {
+        if (auto at = fault.find("for --scene"); at != std::string::npos) fault.replace(at, 11, "for --prove");
+        std::fprintf(stderr, "error: %s\n", fault.c_str());
+        return kExitUsage;
+    }
+    if (!world.loadSceneNow(options.scene)) {
+        for (const std::string& l : lines) std::fprintf(stderr, "error: %s\n", l.c_str());
+        return kExitContent;
+    }
+    ProveResult result;
+    std::string why;
+    if (!proveLoaded(world, options, result, why)) {
+        std::fprintf(stderr, "error: %s\n", why.c_str());
+        return kExitContent;
+    }
+    std::printf("%s\n", describe(options.scene, result).c_str());
+    return result.won ? 0 : kExitNotProven;
+}
+
+}  // namespace sidearm
+
+namespace sidearm {
+
+int proveFromCommandLine(const Options& options) {
+    Log boot;
+    boot.addSink(consoleSink());
+    ProveOptions prove;
+    prove.scene = options.prove;
+    prove.contentDir = contentFolder(options, *chooseBackend(options), boot);
+    if (prove.contentDir.empty()) return kExitContent;
+    // The record may not overwrite the content, nor name anything the run reads.
+    const OutputGuard guard(options, prove.contentDir, {});
+    if (std::string clash = guard.clash(); !clash.empty()) {
+        boot.error(clash);
+        return kExitUsage;
+    }
+    guard.guardWrites();
+    prove.recordFile = options.recordFile;
+    prove.goal = options.noKills ? ProveGoal::NoKills : options.allKills ? ProveGoal::AllKills : ProveGoal::Win;
+    prove.budget = options.proveBudget;
+    prove.frameTime = options.frameTime;
+    prove.seed = options.seed;
+    return runProve(prove);
+}
+
+}  // namespace sidearm

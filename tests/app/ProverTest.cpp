@@ -1,0 +1,108 @@
+// The level prover's command line, and what it says of a scene that is not a level. Proving the shipped
+// levels themselves is ./check's prove-levels stage (scripts/level-report --check): a proof takes seconds.
+#include "app/Prover.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Options.hpp"
+#include "audio/AudioManager.hpp"
+#include "engine/World.hpp"
+#include "flow/GameMaster.hpp"
+#include "platform/FrameDriver.hpp"
+#include "player/PlayerStats.hpp"
+#include "support/TestWorld.hpp"
+
+namespace sidearm {
+namespace {
+
+TEST(Prover, CommandLine) {
+    auto ok = parseCommandLine({"--prove", "b3", "--record", "w.json", "--no-kills", "--prove-budget", "5"});
+    ASSERT_TRUE(ok.run) << ok.message;
+    EXPECT_EQ(ok.options.prove, "b3");
+    EXPECT_TRUE(ok.options.headless) << "a proof plays headless";
+    EXPECT_TRUE(ok.options.noKills);
+    EXPECT_EQ(ok.options.proveBudget, 5);
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> faults = {
+        {{"--prove", "b1", "--no-kills", "--all-kills"}, "not both"},
+        {{"--all-kills"}, "go with --prove"},
+        {{"--prove-budget", "3"}, "go with --prove"},
+        {{"--prove", "b1", "--prove-budget", "0"}, "above 0"},
+        {{"--prove", "b1", "--scene", "b2"}, "--scene does not go with --prove"},
+        {{"--prove", "b1", "--input", "x.json"}, "--input does not go with --prove"},
+        {{"--prove", "b1", "--geometry", "800x600"}, "without a window"},
+    };
+    for (const auto& [args, says] : faults) {
+        auto r = parseCommandLine(args);
+        EXPECT_FALSE(r.run) << args.front();
+        EXPECT_EQ(r.exitCode, kExitUsage);
+        EXPECT_NE(r.message.find(says), std::string::npos) << r.message;
+    }
+}
+
+TEST(Prover, TheMenuIsNotALevel) {
+    World world{test::gameConfig()};
+    ASSERT_TRUE(world.loadSceneNow("Menu"));
+    ProveOptions options;
+    options.scene = "Menu";
+    ProveResult result;
+    std::string why;
+    EXPECT_FALSE(proveLoaded(world, options, result, why));
+    EXPECT_NE(why.find("is not a level: no player"), std::string::npos) << why;
+}
+
+// A World on a fixture level: a soldier, a gap and spikes to jump, a finish; or a chasm too wide to jump.
+struct FixtureLevel {
+    World world{test::gameConfig()};
+    explicit FixtureLevel(const std::string& name) {
+        PlayerStats::instance = nullptr;
+        GameMaster::gm = nullptr;
+        AudioManager::instance = nullptr;
+        EXPECT_TRUE(world.loadSceneFile(std::string(SIDEARM_FIXTURES_DIR) + "/prover/" + name + ".json"));
+    }
+    bool winShown() const { return world.findByTag("GM")->findChild("WinPanel")->shownSelf(); }
+};
+
+TEST(Prover, FindsAWinThatReplaysThroughTheFrameDriver) {
+    const std::string record = (std::filesystem::temp_directory_path() / "sidearm-prover-gap.json").string();
+    ProveResult result;
+    {
+        FixtureLevel level("gap");
+        ProveOptions options;
+        options.recordFile = record;
+        std::string why;
+        ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+        ASSERT_TRUE(result.won) << describe("gap", result);
+        EXPECT_GT(result.gameTime, 2);
+        EXPECT_GT(result.lowestHealth, 0);
+        EXPECT_FALSE(level.winShown()) << "the search runs in copies; the caller's World stays at the start";
+    }
+    FixtureLevel replay("gap");
+    RunOptions run;
+    run.headless = true;
+    run.inputFile = record;
+    FrameDriver driver(replay.world, run);
+    ASSERT_EQ(driver.prepare(), 0);
+    while (!replay.winShown() && driver.clock() < result.gameTime + 1) driver.frame(test::kFrame, {1280, 720});
+    EXPECT_TRUE(replay.winShown()) << "the written input wins a plain replay";
+    std::filesystem::remove(record);
+}
+
+TEST(Prover, SaysHowFarItGotWhenThereIsNoWin) {
+    FixtureLevel level("chasm");
+    ProveOptions options;
+    options.budget = 2;
+    ProveResult result;
+    std::string why;
+    ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+    EXPECT_FALSE(result.won);
+    EXPECT_LT(result.seconds, options.budget + 2) << "the search keeps to its budget";
+    EXPECT_GT(result.reachedX, -6) << "it walked on from the start";
+    EXPECT_NE(result.stoppedBy.find("fell out of the level"), std::string::npos) << result.stoppedBy;
+    EXPECT_NE(describe("chasm", result).find("chasm: not proven: got to x "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sidearm
