@@ -37,7 +37,9 @@ TEST(GameThreadAds, DueWorkIsHandedToTheFrameRunDuePrecedesBeforeItsUpdates) {
     // Each callback notes how many updates had run when it arrived, and the frame it arrived in.
     std::vector<std::pair<std::string, int>> arrivals;
     int frame = 0;
-    auto arrived = [&](const char* what) { arrivals.emplace_back(what + std::string(" in frame ") + std::to_string(frame), counter.updates); };
+    auto arrived = [&](const char* what) {
+        arrivals.emplace_back(what + std::string(" in frame ") + std::to_string(frame), counter.updates);
+    };
     ads.initialize([&] { arrived("initialised"); });
     ads.loadRewarded("unit", {}, [&](AdHandle ad, const AdError* error) {
         arrived("loaded");
