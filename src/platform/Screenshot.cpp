@@ -110,7 +110,7 @@ bool saveScreenshot(World& world, const std::string& path, int width, int height
     {
         DrawList list;
         SceneWalk().walk(world, {static_cast<float>(width), static_cast<float>(height)}, list);
-        SdlPainter(sdl, world.log()).paint(list);
+        SdlPainter(sdl, world.log(), world.contentDir()).paint(list);
     }
     for (auto& [cam, size] : cameras) cam->setScreenSize(size);
     world.setCanvas(canvas);

@@ -100,7 +100,7 @@ bool SdlFrontend::open() {
         world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
+    painter_ = std::make_unique<SdlPainter>(renderer_, world_.log(), world_.contentDir());
     world_.setDrawer([this](World& w) {
         walk_.walk(w, painter_->outputSize(), next_);
         // The figures change twice a second, so an idle menu still shows nearly no new frames.

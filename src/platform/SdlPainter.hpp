@@ -19,8 +19,9 @@ class Log;
 /// Puts one frame's DrawList on an SDL renderer (without presenting).
 class SdlPainter final {
 public:
-    /// Paints through r; the log gets a warning once when the UI font cannot be opened.
-    SdlPainter(SDL_Renderer* r, Log& log);
+    /// Paints through r with the UI font of contentDir's fonts/ (or the system's, failing that); the log gets
+    /// a warning once when no font opens.
+    SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir = {});
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -34,9 +35,11 @@ public:
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return texts_.size(); }
 
-    /// The UI font, the first of these that opens.
-    static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    /// The UI font, the first of these that opens: the build copies it into the content's fonts/, so every
+    /// build (the browser's too) carries its own; the system's folder is the fallback for other content.
+    static constexpr const char* kFonts[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
+    /// The system's folder of the UI font.
+    static constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
 
 private:
     struct TextTexture {
@@ -96,6 +99,7 @@ private:
 
     SDL_Renderer* r_;
     Log& log_;
+    std::string contentDir_;
     long frame_ = 0;
     bool fontWarned_ = false;
     std::map<int, TTF_Font*> fonts_;
