@@ -395,7 +395,8 @@ TTF_Font* SdlPainter::font(int pixels) {
     if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
     if (TTF_WasInit())
-        for (const std::string& folder : {contentDir_.empty() ? std::string() : contentDir_ + "/fonts", std::string(kSystemFontFolder)})
+        for (const std::string& folder :
+             {contentDir_.empty() ? std::string() : contentDir_ + "/fonts", std::string(kSystemFontFolder)})
             for (const char* name : kFonts)
                 if (!f && !folder.empty()) f = TTF_OpenFont((folder + "/" + name).c_str(), pixels);
     if (!f && !fontWarned_) {
