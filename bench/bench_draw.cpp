@@ -18,7 +18,7 @@
 #include "host/Sprite.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 #include "support/TestWorld.hpp"
 
 namespace {

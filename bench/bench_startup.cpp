@@ -16,8 +16,9 @@
 #include "engine/AudioOut.hpp"
 #include "engine/World.hpp"
 #include "platform/Frontend.hpp"
-#include "platform/HeadlessFrontend.hpp"
-#include "platform/SdlFrontend.hpp"
+#include "platform/headless/HeadlessFrontend.hpp"
+#include "platform/sdl/SdlBackend.hpp"
+#include "platform/sdl/SdlFrontend.hpp"
 #include "support/TestWorld.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ void BM_HeadlessStartup(benchmark::State& state) {
         RunOptions options;
         options.headless = true;
         options.frames = 1;
-        HeadlessFrontend(world, options).run();
+        HeadlessFrontend(world, options).runToEnd();
         benchmark::DoNotOptimize(world.frameCount());
     }
 }
@@ -49,7 +50,8 @@ BENCHMARK(BM_HeadlessStartup)->Unit(benchmark::kMillisecond);
 void windowStartups(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto audio = makeAudio(false);
+        std::string why;
+        auto audio = SdlBackend().openAudio(why);
         WorldConfig config;
         config.audio = audio.get();
         auto world = std::make_unique<World>(sidearm::test::gameConfig(config));

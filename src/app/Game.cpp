@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/BackendChoice.hpp"
 #include "app/ComponentList.hpp"
-#include "app/Options.hpp"
 #include "engine/AudioOut.hpp"
 #include "engine/ContentFolder.hpp"
 #include "engine/Dump.hpp"
@@ -18,56 +18,14 @@
 #include "engine/SimulatedAds.hpp"
 #include "engine/SqliteStore.hpp"
 #include "engine/World.hpp"
-#include "host/Log.hpp"
+#include "platform/Backend.hpp"
 #include "platform/Frontend.hpp"
-#include "platform/ProgramFolder.hpp"
-#include "platform/Screenshot.hpp"
-#include "platform/SdlAudio.hpp"
-#include "platform/UserDataFolder.hpp"
 
 namespace sidearm {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The picture keeps the canvas's own resolution.
-constexpr int kScreenshotWidth = 1280, kScreenshotHeight = 720;
-
-// The scene is loaded and the platform runs its frames; the World is the caller's.
-int playIn(World& world, const Options& options) {
-    if (options.profile) world.setPhaseTiming(true);  // before the load, so it is timed too
-    const bool loaded = options.sceneFile.empty() ? world.loadSceneNow(options.scene) : world.loadSceneFile(options.sceneFile);
-    if (!loaded) return kExitContent;  // the World has logged why
-
-    RunOptions run;
-    run.headless = options.headless;
-    run.frames = options.frames;
-    run.seconds = options.seconds;
-    run.frameTime = options.frameTime;
-    run.inputFile = options.inputFile;
-    run.recordFile = options.recordFile;
-    run.showFps = options.showFps;
-    run.fullscreen = options.fullscreen;
-    run.width = options.width;
-    run.height = options.height;
-    int code = runFrontend(world, run);
-
-    // What the run leaves behind is written even after a faulty input file, so a tool always sees
-    // the state it ran into; a file that cannot be written turns a clean run into bad content.
-    auto leave = [&](const std::string& path, auto write) {
-        std::string error;
-        if (path.empty() || write(path, error)) return;
-        world.log().error(error);
-        if (code == kExitDone) code = kExitContent;
-    };
-    leave(options.screenshotFile, [&](const std::string& path, std::string& error) {
-        return saveScreenshot(world, path, kScreenshotWidth, kScreenshotHeight, error);
-    });
-    leave(options.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(world, path, error); });
-    if (options.profile) std::fputs(world.profileReport().c_str(), stdout);
-    return code;
-}
 
 // Whether two paths name one file, the second perhaps not made yet: equal once links and "..", are resolved.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -115,14 +73,14 @@ std::string outputClash(const Options& options, const std::string& contentDir, c
     return {};
 }
 
-std::string contentFolder(const Options& options, Log& log) {
+std::string contentFolder(const Options& options, Backend& backend, Log& log) {
     if (!options.contentDir.empty()) {
         if (ContentFolder::holdsContent(options.contentDir)) return options.contentDir;
         log.error("--content " + JsonDoc::printable(options.contentDir) + " holds no scene list (scenes/scenes.json)");
         return {};
     }
     std::string error;
-    const std::string program = programFolder(error);
+    const std::string program = backend.programFolder(error);
     std::string found = program.empty() ? std::string() : ContentFolder::find(program);
     if (!found.empty()) return found;
     std::string looked;
@@ -132,79 +90,163 @@ std::string contentFolder(const Options& options, Log& log) {
     return {};
 }
 
-std::string dataFolder(const Options& options, Log& log) {
+std::string dataFolder(const Options& options, Backend& backend, Log& log) {
     if (!options.dataDir.empty()) return options.dataDir;
     std::string error;
-    std::string folder = userDataFolder(error);
+    std::string folder = backend.userDataFolder(error);
     if (folder.empty()) log.error("no per-user data folder (" + error + "); give one with --data-dir");
     return folder;
 }
 
-int runGame(const Options& options) {
-    // Lines before the World exists (the store's own) go to the console through this log.
-    Log boot;
-    boot.addSink(consoleSink());
+struct Game::Key {};
 
-    const std::string content = contentFolder(options, boot);
-    if (content.empty()) return kExitContent;
-    const std::string folder = dataFolder(options, boot);
-    if (folder.empty()) return kExitContent;
+Game::Game(const Options& options, Backend& backend, const Key&) : options_(options), backend_(backend) {
+    boot_.addSink(consoleSink());
+}
+
+Game::~Game() {
+    if (!finished_) finish();
+}
+
+std::unique_ptr<Game> Game::start(const Options& options, Backend& backend, int& code) {
+    auto game = std::make_unique<Game>(options, backend, Key{});
+    if (game->open()) return game;
+    code = game->finish();
+    return nullptr;
+}
+
+bool Game::open() {
+    const std::string content = contentFolder(options_, backend_, boot_);
+    if (content.empty()) return fail(kExitContent);
+    const std::string folder = dataFolder(options_, backend_, boot_);
+    if (folder.empty()) return fail(kExitContent);
     // Refused before anything is opened or written: an output must not destroy what the run reads or keeps.
-    if (std::string clash = outputClash(options, content, folder); !clash.empty()) {
-        boot.error(clash);
-        return kExitUsage;
+    if (std::string clash = outputClash(options_, content, folder); !clash.empty()) {
+        boot_.error(clash);
+        return fail(kExitUsage);
     }
     std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::open(folder, boot, error);
-    if (!store) {
-        boot.error(error);
-        return kExitContent;
+    store_ = SqliteStore::open(folder, boot_, error);
+    if (!store_) {
+        boot_.error(error);
+        return fail(kExitContent);
     }
 
-    std::unique_ptr<AudioOut> audio;
-    if (!options.headless && !options.mute) {
+    if (!options_.mute) {
         std::string why;
-        audio = SdlAudio::open(why);
-        if (!audio) boot.warning("no audio device opened (" + why + "); the game plays without sound");
+        audio_ = backend_.openAudio(why);
+        if (!audio_) boot_.warning("no audio device opened (" + why + "); the game plays without sound");
     }
-    if (!audio) audio = std::make_unique<RecordingAudio>();  // silent: records what would have sounded
+    if (!audio_) audio_ = std::make_unique<RecordingAudio>();  // silent: records what would have sounded
     SimulatedAdsOptions adOptions;
-    adOptions.loadDelay = options.adDelay;
-    adOptions.showLength = options.adShow;
-    adOptions.failLoad = options.adFailLoad;
-    adOptions.failShow = options.adFailShow;
-    adOptions.headless = options.headless;
-    adOptions.drivenClock = options.headless;  // headless adverts keep the run's time, so runs repeat
-    SimulatedAds ads(adOptions);
+    adOptions.loadDelay = options_.adDelay;
+    adOptions.showLength = options_.adShow;
+    adOptions.failLoad = options_.adFailLoad;
+    adOptions.failShow = options_.adFailShow;
+    adOptions.headless = options_.headless;
+    adOptions.drivenClock = options_.headless;  // headless adverts keep the run's time, so runs repeat
+    ads_ = std::make_unique<SimulatedAds>(adOptions);
 
     WorldConfig config;
     config.contentDir = content;
-    config.seed = options.seed;
-    config.store = store.get();
-    config.audio = audio.get();
-    config.ads = &ads;
+    config.seed = options_.seed;
+    config.store = store_.get();
+    config.audio = audio_.get();
+    config.ads = ads_.get();
     config.registerComponents = registerAllComponents;
-    int code = kExitDone;
-    {
-        World world(config);
-        world.log().addSink(consoleSink());
-        store->setLog(world.log());
-        ads.setPoster([&world](std::function<void()> call) { world.post(std::move(call)); });
-        code = playIn(world, options);
-        if (options.headless && code == kExitDone && !world.quitRequested())
-            world.log().info("headless run stopped at its limit after " + std::to_string(world.frameCount()) + " frames");
+    world_ = std::make_unique<World>(config);
+    world_->log().addSink(consoleSink());
+    store_->setLog(world_->log());
+    ads_->setPoster([world = world_.get()](std::function<void()> call) { world->post(std::move(call)); });
+
+    if (options_.profile) world_->setPhaseTiming(true);  // before the load, so it is timed too
+    const bool loaded =
+        options_.sceneFile.empty() ? world_->loadSceneNow(options_.scene) : world_->loadSceneFile(options_.sceneFile);
+    if (!loaded) return fail(kExitContent);  // the World has logged why
+
+    RunOptions run;
+    run.headless = options_.headless;
+    run.frames = options_.frames;
+    run.seconds = options_.seconds;
+    run.frameTime = options_.frameTime;
+    run.inputFile = options_.inputFile;
+    run.recordFile = options_.recordFile;
+    run.showFps = options_.showFps;
+    run.fullscreen = options_.fullscreen;
+    run.width = options_.width;
+    run.height = options_.height;
+    frontend_ = backend_.makeFrontend(*world_, run);
+    // A platform that fails, or a faulty input file, still leaves the outputs: the run goes on to
+    // finish() without a frame.
+    code_ = frontend_->start();
+    running_ = code_ == kExitDone;
+    return true;
+}
+
+bool Game::fail(int code) {
+    code_ = code;
+    return false;
+}
+
+bool Game::step() {
+    if (!running_) return false;
+    if (frontend_->step()) return true;
+    running_ = false;
+    code_ = frontend_->finish();
+    return false;
+}
+
+double Game::idle() { return running_ ? frontend_->idle() : 0; }
+
+int Game::finish() {
+    if (finished_) return code_;
+    finished_ = true;
+    if (running_) {  // ended before the frontend said it was over
+        running_ = false;
+        code_ = frontend_->finish();
+    }
+    if (frontend_) {
+        // What the run leaves behind is written even after a faulty input file, so a tool always sees
+        // the state it ran into; a file that cannot be written turns a clean run into bad content.
+        auto leave = [&](const std::string& path, auto write) {
+            std::string error;
+            if (path.empty() || write(path, error)) return;
+            world_->log().error(error);
+            if (code_ == kExitDone) code_ = kExitContent;
+        };
+        // The picture is of what the run shows, at its size.
+        const Vec2 size = frontend_->screenSize();
+        leave(options_.screenshotFile,
+              [&](const std::string& path, std::string& error) { return backend_.saveScreenshot(*world_, size, path, error); });
+        leave(options_.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(*world_, path, error); });
+        if (options_.profile) std::fputs(world_->profileReport().c_str(), stdout);
+        if (options_.headless && code_ == kExitDone && !world_->quitRequested())
+            world_->log().info("headless run stopped at its limit after " + std::to_string(world_->frameCount()) + " frames");
+        frontend_.reset();
+    }
+    if (world_) {
         // Nothing may reach the World once it goes: the service's worker stops posting, and the
         // store's last lines (the World's final commit) go to the boot log.
-        ads.setPoster({});
-        store->setLog(boot);
+        ads_->setPoster({});
+        store_->setLog(boot_);
+        world_.reset();
     }
+    if (!store_) return code_;
     // The World committed as it closed; one more try, in case the disk has room again.
-    store->commit();
-    if (store->pendingCount() > 0) {
-        boot.error("progress store " + store->path() + ": the last save failed; not saved: " + store->pendingSummary());
-        code = kExitContent;
+    store_->commit();
+    if (store_->pendingCount() > 0) {
+        boot_.error("progress store " + store_->path() + ": the last save failed; not saved: " + store_->pendingSummary());
+        code_ = kExitContent;
     }
-    return code;
+    return code_;
+}
+
+int runGame(const Options& options) {
+    std::unique_ptr<Backend> backend = chooseBackend(options);
+    int code = kExitDone;
+    std::unique_ptr<Game> game = Game::start(options, *backend, code);
+    if (!game) return code;
+    return backend->loop(std::move(game));
 }
 
 }  // namespace sidearm

@@ -1,4 +1,4 @@
-// The sidearm executable: parse the command line, then hand over to the run loop.
+// The sidearm executable: parse the command line, then hand the run to its backend's loop (runGame).
 #include <csignal>
 #include <cstdio>
 #include <string>

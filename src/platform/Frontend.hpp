@@ -1,12 +1,13 @@
 #pragma once
-// Runs the World's frames on a platform: the SDL2 window, or headless.
-#include <memory>
+// The frames of one run on a platform: a window, headless, or the frontend of a new backend. The
+// game drives it one frame at a time (FrameStep); a backend's loop says when.
 #include <string>
+
+#include "host/Math.hpp"
 
 namespace sidearm {
 
 class World;
-class AudioOut;
 class ComponentRegistry;
 
 /// How a run goes.
@@ -22,29 +23,32 @@ struct RunOptions {
     int width = 0, height = 0;    ///< the window's size when it opens; 0: the default
 };
 
-/// A platform that runs a World's frames: the window, headless, or a backend of a new platform
-/// (src/platform/template holds the outline to start one from).
+/// Runs the frames of a World whose scene is loaded: opens the screen, turns the platform's input
+/// into presses, runs each frame and shows it. Made by a Backend; src/platform/template holds the
+/// outline of a new one.
 class Frontend {
 public:
     virtual ~Frontend() = default;
-    /// Open what the platform needs (window, context); false, with the reason logged, when it cannot.
-    virtual bool open() = 0;
-    /// Run until the options' limits, the platform's close or a quit; the exit code.
-    virtual int run() = 0;
+    /// Open what the platform needs (window, context) and check the scripted input: 0 to go on,
+    /// 1 when the platform fails, 3 for a faulty input file; the reason is logged.
+    virtual int start() = 0;
+    /// One frame: the platform's input, the World's frame, drawn and shown. False once the run is
+    /// over (a limit, the window closed, a quit), which may be before any frame ran.
+    virtual bool step() = 0;
+    /// Seconds the backend's loop should let pass before the next step, so that frames keep to the
+    /// display; asked once after every step that goes on. 0: at once.
+    virtual double idle() { return 0; }
+    /// End the run: write the record and commit the store; 0, or 3 when the record cannot be written.
+    virtual int finish() = 0;
+    /// The size in pixels of what the run shows: the window's drawable, or the screen a headless run assumes.
+    virtual Vec2 screenSize() const = 0;
+
+    /// Start, step until the end and finish, with no wait between frames (tests and tools); the exit code.
+    int runToEnd();
 };
-
-/// The platform for these options; the one place that chooses between backends.
-std::unique_ptr<Frontend> makeFrontend(World& world, const RunOptions& options);
-
-/// The audio output for a run: the SDL mixer with a window, a recorder headless (or when no device opens).
-std::unique_ptr<AudioOut> makeAudio(bool headless);
 
 /// Check a scripted input file before the run; empty when sound, else one line naming the file,
 /// the event's index and what is wrong. Calls name kinds and operations of registry.
 std::string checkInputFile(const std::string& path, const ComponentRegistry& registry);
-
-/// Run until the limits of options, the window closes or a component quits; returns the exit code
-/// (0 done, 1 the platform failed: no window could open, 3 bad content such as a faulty input file).
-int runFrontend(World& world, const RunOptions& options);
 
 }  // namespace sidearm

@@ -18,7 +18,7 @@
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "platform/Frontend.hpp"
-#include "platform/HeadlessFrontend.hpp"
+#include "platform/headless/HeadlessFrontend.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerStats.hpp"
 #include "support/TestWorld.hpp"
@@ -59,7 +59,7 @@ std::vector<std::string> skirmishState() {
     run.headless = true;
     run.frames = 240;
     run.inputFile = kFixtures + "skirmish-input.json";
-    EXPECT_EQ(HeadlessFrontend(world, run).run(), 0);
+    EXPECT_EQ(HeadlessFrontend(world, run).runToEnd(), 0);
 
     std::vector<std::string> lines;
     world.forEachObject([&](Object& o) {

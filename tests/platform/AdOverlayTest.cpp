@@ -16,7 +16,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
 #include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 #include "support/TestWorld.hpp"
 
 namespace sidearm::testing {

@@ -8,7 +8,7 @@
 #include "host/Text.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/InputMapper.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 
 namespace sidearm::testing {
 namespace {

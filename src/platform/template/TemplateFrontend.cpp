@@ -14,25 +14,23 @@ TemplateFrontend::~TemplateFrontend() {
     // Here: release the drawing context, then the window.
 }
 
-bool TemplateFrontend::open() {
-    // Here: create the window and the context; on failure log one line and return false
-    // (world_.log().error("cannot open a window: ...")), which makes the run exit with 1.
+int TemplateFrontend::start() {
+    // Here: create the window and the context; on failure log one line and return 1
+    // (world_.log().error("cannot open a window: ...")), the run's exit code.
     world_.setDrawer([this](World& w) {
         walk_.walk(w, screenSize(), list_);
         paint(list_);
     });
-    return true;
+    return driver_.prepare();
 }
 
-int TemplateFrontend::run() {
-    if (int code = driver_.prepare(); code != 0) return code;
-    while (!closed_ && !driver_.finished()) {
-        pollInput();
-        if (closed_) break;
-        driver_.frame(frameTime(), screenSize());  // the World draws through the hook set in open()
-        present();
-    }
-    return driver_.finish();
+bool TemplateFrontend::step() {
+    if (closed_ || driver_.finished()) return false;
+    pollInput();
+    if (closed_) return false;
+    driver_.frame(frameTime(), screenSize());  // the World draws through the hook set in start()
+    present();
+    return !closed_ && !driver_.finished();
 }
 
 void TemplateFrontend::pollInput() {
@@ -76,12 +74,12 @@ void TemplateFrontend::paint(const DrawList& list) {
 }
 
 void TemplateFrontend::present() {
-    // Here: show the frame. Without vsync, wait out the rest of the display's refresh interval so
-    // an idle menu does not keep a core busy.
+    // Here: show the frame. Waiting for the display is the loop's (TemplateBackend::loop), between
+    // steps: where presenting does not wait for vsync, override idle() to say how long to wait.
 }
 
 float TemplateFrontend::frameTime() {
-    // Here: the real time since the last frame, at most SdlFrontend::kMaxFrameTime.
+    // Here: the real time since the last frame, at most 0.1 s, so a stall does not explode the physics.
     return options_.frameTime > 0 ? options_.frameTime : 1.0f / 60;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The outline of a new platform's backend: every function a backend has, stubbed, compiled with the
-// game so it stays true. Copy this folder, rename the class, fill in the marked places, and add one
-// line to makeFrontend (platform/Frontend.cpp). As it stands it runs frames with no window at all.
+// The outline of a new platform's frames: every function a frontend has, stubbed, compiled with the
+// game so it stays true. TemplateBackend makes it; copy the folder, rename the classes and fill in the
+// marked places. As it stands it runs frames with no window at all.
 #include <cstddef>
 
 #include "host/Math.hpp"
@@ -23,10 +23,14 @@ public:
     TemplateFrontend(const TemplateFrontend&) = delete;
     TemplateFrontend& operator=(const TemplateFrontend&) = delete;
 
-    /// Create the window and the drawing context, and hook the drawing into the World.
-    bool open() override;
-    /// The loop: input, one frame, present; until the driver or the platform ends the run.
-    int run() override;
+    /// Create the window and the drawing context, hook the drawing into the World, check the script.
+    int start() override;
+    /// One frame: input, the World's frame, present; false once the driver or the platform ends the run.
+    bool step() override;
+    /// Write the record and commit the store.
+    int finish() override { return driver_.finish(); }
+    /// The drawable size in pixels, y up as cameras and the canvas expect.
+    Vec2 screenSize() const override;
 
     /// Shapes and labels painted so far (the stub counts what a real painter would draw).
     std::size_t painted() const { return painted_; }
@@ -34,11 +38,9 @@ public:
 private:
     /// Hand the platform's pending events to the overlay (keys, pointers) or end the run.
     void pollInput();
-    /// The drawable size in pixels, y up as cameras and the canvas expect.
-    Vec2 screenSize() const;
     /// Put one frame's list on the screen.
     void paint(const DrawList& list);
-    /// Show the painted frame, waiting for the display's refresh where the platform can.
+    /// Show the painted frame.
     void present();
     /// Real seconds since the last frame (a stub: the options' frame time).
     float frameTime();

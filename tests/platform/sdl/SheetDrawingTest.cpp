@@ -2,15 +2,15 @@
 // offset and mirroring, and effect flipbooks, checked both in the draw list and in painted pixels.
 #include <memory>
 
-#include "PlatformFixture.hpp"
 #include "engine/SpriteSheetFile.hpp"
 #include "host/Animator.hpp"
 #include "host/Camera.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/Sprite.hpp"
 #include "platform/DrawList.hpp"
+#include "platform/PlatformFixture.hpp"
 #include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 
 namespace sidearm::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SdlFrontend.hpp"
+#include "platform/sdl/SdlFrontend.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Store.hpp"
-#include "platform/FramePacer.hpp"
 
 namespace sidearm {
 namespace {
@@ -251,26 +250,34 @@ void SdlFrontend::frame(float dt) {
     }
 }
 
-int SdlFrontend::run() {
-    if (int code = prepare(); code != 0) return code;
+int SdlFrontend::start() {
+    if (!open()) return 1;  // open() has said why
+    if (int code = driver_.prepare(); code != 0) return code;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    FramePacer pacer(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    float dt = 1.0f / 60;  // the first frame has no previous one to measure from
-    while (!finished()) {
-        frame(dt);
-        const double took = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
-        if (const double wait = pacer.waitAfter(took); wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - last) / ticks));
-        last = now;
-    }
-    return driver_.finish();
+    pacer_.emplace(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    ticks_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    return 0;
+}
+
+bool SdlFrontend::step() {
+    if (finished()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // The first frame has no previous one to measure from.
+    const float dt = frameStart_ == 0
+                         ? 1.0f / 60
+                         : std::min(kMaxFrameTime, static_cast<float>(static_cast<double>(now - frameStart_) / ticks_));
+    frameStart_ = now;
+    frame(dt);
+    return !finished();
+}
+
+double SdlFrontend::idle() {
+    if (!pacer_) return 0;
+    return pacer_->waitAfter(static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / ticks_);
 }
 
 }  // namespace sidearm

@@ -1,11 +1,11 @@
 // A text longer than its rectangle is set smaller until it fits, so it never spills out of its button.
-#include "PlatformFixture.hpp"
 #include "host/Camera.hpp"
 #include "host/Text.hpp"
 #include "host/UIRect.hpp"
 #include "platform/DrawList.hpp"
+#include "platform/PlatformFixture.hpp"
 #include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 
 namespace sidearm::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The picture writer: a PNG that readers take (chunks with sound CRCs, a zlib stream of stored blocks
 // that gives back the pixels), and a run with --screenshot that leaves one behind.
-#include "platform/Screenshot.hpp"
+#include "platform/PngEncoder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // The window keeps the player's progress safe: losing focus or going to the background commits the
 // store at once, not at the end of a frame that may never come on a phone.
-#include "platform/SdlFrontend.hpp"
+#include "platform/sdl/SdlFrontend.hpp"
 
 #include <gtest/gtest.h>
 

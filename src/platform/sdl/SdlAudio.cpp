@@ -1,4 +1,4 @@
-#include "platform/SdlAudio.hpp"
+#include "platform/sdl/SdlAudio.hpp"
 
 #include <SDL.h>
 

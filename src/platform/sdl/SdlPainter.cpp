@@ -1,4 +1,4 @@
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 
 #include <algorithm>
 #include <cmath>

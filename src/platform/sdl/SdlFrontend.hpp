@@ -5,14 +5,16 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/AdOverlay.hpp"
 #include "platform/DrawList.hpp"
 #include "platform/FrameDriver.hpp"
+#include "platform/FramePacer.hpp"
 #include "platform/Frontend.hpp"
 #include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
+#include "platform/sdl/SdlPainter.hpp"
 
 namespace sidearm {
 
@@ -32,13 +34,19 @@ public:
     SdlFrontend& operator=(const SdlFrontend&) = delete;
 
     /// Open the window and renderer and hook the drawing into the World; false (logged) when SDL fails.
-    bool open() override;
-    /// Check the scripted input; 0 or the exit code.
-    int prepare() { return driver_.prepare(); }
+    bool open();
+    /// Open, then check the scripted input: 0, 1 when no window opens, 3 for a faulty input file.
+    int start() override;
     /// Handle pending events, then run one frame of dt seconds (drawn and presented).
     void frame(float dt);
-    /// Run until the window closes, a limit is reached or a component quits; the exit code.
-    int run() override;
+    /// One frame of the real time since the last (at most kMaxFrameTime); false once the window
+    /// is closed, a limit is reached or a component quit.
+    bool step() override;
+    /// The rest of the display's refresh interval where presenting does not wait for it.
+    double idle() override;
+    int finish() override { return driver_.finish(); }
+    /// The renderer's output in pixels (not window units on a high-density display).
+    Vec2 screenSize() const override;
     /// Frames painted and shown so far (a frame like the one on screen is not shown again).
     long presented() const { return presented_; }
     /// Whether the run is over.
@@ -46,7 +54,6 @@ public:
 
 private:
     void handle(const SDL_Event& e);
-    Vec2 screenSize() const;
     Vec2 toScreen(float windowX, float windowY) const;  // window coordinates to pixels, y up
     void pointerMoved(Vec2 p);
     void padStick(SDL_JoystickID pad, float x);
@@ -68,6 +75,9 @@ private:
     std::map<SDL_JoystickID, int> stickSide_;  // -1 left, 0 centre, 1 right
     bool closed_ = false;
     bool videoStarted_ = false;
+    std::optional<FramePacer> pacer_;  // made once the renderer says whether it waits for vsync
+    double ticks_ = 1;                 // performance-counter ticks a second
+    Uint64 frameStart_ = 0;            // the counter when the last frame began; 0 before the first
 };
 
 }  // namespace sidearm

@@ -1,16 +1,7 @@
-#include "platform/Screenshot.hpp"
+#include "platform/PngEncoder.hpp"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <array>
-#include <fstream>
-
-#include "engine/World.hpp"
-#include "host/Camera.hpp"
-#include "platform/CanvasFit.hpp"
-#include "platform/DrawList.hpp"
-#include "platform/SceneWalk.hpp"
-#include "platform/SdlPainter.hpp"
 
 namespace sidearm {
 
@@ -82,49 +73,6 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
     chunk(png, "IDAT", z);
     chunk(png, "IEND", {});
     return png;
-}
-
-bool saveScreenshot(World& world, const std::string& path, int width, int height, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = std::string("cannot make a picture: ") + SDL_GetError();
-        return false;
-    }
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    if (!sdl) {
-        error = std::string("cannot make a picture: ") + SDL_GetError();
-        SDL_FreeSurface(surface);
-        return false;
-    }
-    // The cameras and the canvas are for the picture's size, then go back to the screen they had.
-    const UIRect::Canvas canvas = world.canvas();
-    world.setCanvas(CanvasFit({static_cast<float>(width), static_cast<float>(height)}).canvas());
-    std::vector<std::pair<Camera*, Vec2>> cameras;
-    world.forEachObject([&](Object& o) {
-        for (auto& c : o.components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                cameras.emplace_back(cam, cam->screenSize());
-                cam->setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-            }
-    });
-    {
-        DrawList list;
-        SceneWalk().walk(world, {static_cast<float>(width), static_cast<float>(height)}, list);
-        SdlPainter(sdl, world.log(), world.contentDir()).paint(list);
-    }
-    for (auto& [cam, size] : cameras) cam->setScreenSize(size);
-    world.setCanvas(canvas);
-    const auto png = encodePng(static_cast<const std::uint8_t*>(surface->pixels), width, height);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();  // a full disk shows only when the bytes leave the buffer
-    if (!out) {
-        error = "cannot write the picture to " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace sidearm
