@@ -14,7 +14,14 @@ endforeach()
 
 # em++ puts an old SDL's header folder on the system include path ahead of every -isystem folder, so a plain
 # <SDL.h> would find the wrong SDL; the libraries' headers are taken as ordinary include folders instead.
-set_target_properties(sidearm_platform sidearm_app PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
+set_target_properties(sidearm_platform_sdl PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
+
+# The browser's backend, beside the SDL one it builds on; the app picks it.
+sidearm_sources(SIDEARM_WEB_SOURCES platform/web)
+add_library(sidearm_platform_web STATIC ${SIDEARM_WEB_SOURCES})
+target_link_libraries(sidearm_platform_web PUBLIC sidearm_platform_sdl PRIVATE SDL2::SDL2)
+set_target_properties(sidearm_platform_web PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
+target_link_libraries(sidearm_app PUBLIC sidearm_platform_web)
 
 set(SIDEARM_SITE ${CMAKE_BINARY_DIR}/site)
 set_target_properties(sidearm PROPERTIES SUFFIX ".js")
@@ -26,8 +33,6 @@ target_link_options(sidearm PRIVATE
   "SHELL:-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   # A self-built SDL2 opens audio through these two helpers of Emscripten's library.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json"
-  # The page calls main itself, once the saves are read back from IndexedDB.
-  -sINVOKE_RUN=0
   # The game's content as one file the page fetches (and the service worker keeps).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
 set_property(TARGET sidearm APPEND PROPERTY LINK_DEPENDS ${SIDEARM_FONT_FILES})

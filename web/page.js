@@ -21,7 +21,7 @@
   };
   window.sidearmPage = page;
 
-  const canvas = document.getElementById('screen');
+  const canvas = document.getElementById('canvas');
   const notice = document.getElementById('notice');
 
   function showNotice(text) {
@@ -40,7 +40,7 @@
   const allowed = new Set(['scene', 'frame-time', 'seed', 'seconds', 'frames', 'profile', 'show-fps', 'mute',
     'ad-delay', 'ad-show', 'ad-fail-load', 'ad-fail-show', 'dump']);
   const query = new URLSearchParams(location.search);
-  const args = ['--data-dir', SAVES];
+  const args = [];
   for (const [key, value] of query) {
     if (!allowed.has(key)) continue;
     args.push('--' + key);

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // Pages the write-ahead log may hold before it is folded into the file (about 256 KiB).
-constexpr int kLogPages = 64;
+[[maybe_unused]] constexpr int kLogPages = 64;  // unused in a browser, which keeps no log
 
 // Rows per batched statement; a commit of many changes runs one statement per batch.
 constexpr std::size_t kBatch = 64;

@@ -79,8 +79,12 @@ bool SdlFrontend::open() {
     videoStarted_ = true;
     const int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
     // Full screen at the desktop's own mode: no mode switch, and the canvas follows the screen's shape.
-    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; at the screen's own pixels, so a phone's picture is sharp.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;

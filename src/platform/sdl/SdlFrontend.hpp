@@ -51,6 +51,8 @@ public:
     long presented() const { return presented_; }
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
+    /// The frame driver (a browser's frontend gives it the screen's safe area).
+    FrameDriver& driver() { return driver_; }
 
 private:
     void handle(const SDL_Event& e);
