@@ -155,6 +155,10 @@ struct AxisMap {
         return m;
     }
     float fullMin() const { return std::min(a, a + b); }
+    float fullMax() const { return std::max(a, a + b); }
+    // Pixels the whole frame covers, from its rounded start to its rounded end: so a neighbour that starts
+    // where it ends starts on the next pixel, whatever the fractions (rounding the width alone leaves seams).
+    int pixels() const { return static_cast<int>(std::lround(fullMax()) - std::lround(fullMin())); }
 };
 
 std::uint32_t tinted(std::uint32_t rgba, SDL_Color t) {
@@ -277,7 +281,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y) : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
             const AxisMap& mx = along ? mu : mv;
             const AxisMap& my = along ? mv : mu;
-            const int w = static_cast<int>(std::lround(std::fabs(mx.b))), h = static_cast<int>(std::lround(std::fabs(my.b)));
+            const int w = mx.pixels(), h = my.pixels();
             if (w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxScaledPixels) {
                 ScaledKey key{p.sheet.get(), p.frame, w, h, across, mx.b < 0, my.b < 0, {col.r, col.g, col.b, col.a}};
                 if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {

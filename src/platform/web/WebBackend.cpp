@@ -88,8 +88,8 @@ void WebBackend::end() {
         std::sort(ms.begin(), ms.end());
         const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
         const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-        std::printf("web: %zu frames, the main thread's time a frame: mean %.3f ms, 95th percentile %.3f ms\n", ms.size(),
-                    mean, p95);
+        std::printf("web: %zu frames, the main thread's time a frame: mean %.3f ms, 95th percentile %.3f ms\n", ms.size(), mean,
+                    p95);
         webpage::frameFigures(static_cast<long>(ms.size()), mean, p95);
     }
     webpage::finished(code);

@@ -47,9 +47,9 @@ private:
     SdlBackend sdl_;
     bool headless_;
     std::unique_ptr<FrameStep> run_;
-    std::string store_;           // the store's file, whose changes the page is told of
+    std::string store_;                          // the store's file, whose changes the page is told of
     long long storeTime_ = -1, storeSize_ = -1;  // its last change seen: modification time (ms) and size
-    std::vector<double> frameMs_;  // the main thread's time of each step
+    std::vector<double> frameMs_;                // the main thread's time of each step
 };
 
 }  // namespace sidearm
