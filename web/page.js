@@ -7,7 +7,7 @@
   // How long a commit may stay only in memory before it is copied to IndexedDB, in milliseconds.
   const SAVE_BOUND_MS = 1000;
   // Commits close together are copied once: the first waits this long for the rest.
-  const SAVE_GATHER_MS = 200;
+  const SAVE_GATHER_MS = 100;
   const SAVES = '/save';
 
   const page = {
@@ -17,6 +17,7 @@
     printed: [],
     errors: [],
     finished: false,
+    state: () => null,  // the game's state (scene, soldier, stored values), once it runs
     exitCode: null,
   };
   window.sidearmPage = page;
@@ -178,6 +179,8 @@
       if (text) document.getElementById('loading-text').textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…';
     },
     onAbort: (what) => fail('The game stopped: ' + what),
+    // main returned before its first frame: bad content or usage (its error is in the console).
+    onExit: (code) => { if (!page.finished) Module.sidearm.finished(code); },
     // Called by the game (src/platform/web/WebPage.cpp).
     sidearm: {
       started: () => document.body.classList.add('running'),
@@ -188,11 +191,14 @@
       storeChanged: storeChanged,
       onHide: (flush) => { flushGame = flush; },
       insets: insets,
+      onState: (fn) => { page.state = fn; },
+      frameFigures: (frames, mean, p95) => { page.frames = { frames, meanMs: mean, p95Ms: p95 }; },
       finished: (code) => {
         page.finished = true;
         page.exitCode = code;
         sync('finished');
         if (code !== 0) fail(page.errors.length ? page.errors.join('\n') : 'The game ended with code ' + code + '.');
+        else document.body.classList.add('ended');
       },
     },
   };

@@ -83,9 +83,15 @@ export class Browser {
 
   async close() {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch (e) { /* gone */ }
+    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
     this.child.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, { recursive: true, force: true });
+    // The browser's helpers may still be writing their last files into the profile as they go.
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (e) {
+      console.warn('browser: the profile ' + this.profile + ' stays: ' + e.message);
+    }
   }
 }
 

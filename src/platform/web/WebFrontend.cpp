@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/World.hpp"
 #include "host/Ads.hpp"
 #include "host/Object.hpp"
+#include "host/Store.hpp"
+#include "host/Transform.hpp"
 #include "platform/web/WebPage.hpp"
 
 namespace sidearm {
@@ -16,8 +20,38 @@ WebFrontend::WebFrontend(World& world, const RunOptions& options)
 
 int WebFrontend::start() {
     const int code = sdl_.start();
-    if (code == 0) webpage::started();
+    if (code != 0) return code;
+    webpage::onState(
+        [](void* self) {
+            auto& f = *static_cast<WebFrontend*>(self);
+            f.state_ = f.stateJson();
+            return f.state_.c_str();
+        },
+        this);
+    webpage::started();
+    return 0;
+}
+
+int WebFrontend::finish() {
+    const int code = sdl_.finish();
+    // The last state stays with the page once the run, and this frontend, are gone.
+    webpage::lastState(stateJson().c_str());
     return code;
+}
+
+std::string WebFrontend::stateJson() {
+    nlohmann::json j;
+    j["scene"] = world_.activeSceneName();
+    j["frames"] = world_.frameCount();
+    if (Object* player = world_.findByName("Player")) {
+        const Vec3 p = player->transform().position();
+        j["player"] = {p.x, p.y};
+    } else {
+        j["player"] = nullptr;
+    }
+    j["bullets"] = world_.findAllByTag("bullet").size();
+    for (const char* key : kShownKeys) j["store"][key] = world_.store().read(key);
+    return j.dump();
 }
 
 void WebFrontend::hideWhatThePageLacks() {

@@ -22,11 +22,18 @@ public:
     bool step() override;
     /// The browser paces the frames itself.
     double idle() override { return 0; }
-    int finish() override { return sdl_.finish(); }
+    /// The SDL frontend's finish; the page keeps the last state.
+    int finish() override;
     Vec2 screenSize() const override { return sdl_.screenSize(); }
 
     /// The objects the page does not show: a page has no program to quit.
     static constexpr const char* kHidden[] = {"QuitButton"};
+    /// The stored values the page's state shows (what its tests of saving look at).
+    static constexpr const char* kShownKeys[] = {"cointp", "bwin"};
+
+    /// The state the page may ask for: the scene, the frame count, the soldier's position, the bullets in
+    /// flight and the values of kShownKeys, as JSON.
+    std::string stateJson();
 
 private:
     void hideWhatThePageLacks();
@@ -38,6 +45,7 @@ private:
     double last_ = 0;  // the previous frame's start, in milliseconds of the page's clock
     bool shown_ = false;
     std::string hiddenIn_;  // the scene whose objects were last hidden
+    std::string state_;     // the last state handed to the page
 };
 
 }  // namespace sidearm

@@ -14,6 +14,16 @@ EM_JS(void, sidearm_page_finished, (int code), {
 EM_JS(void, sidearm_page_on_hidden, (void* fn, void* context), {
     if (Module.sidearm && Module.sidearm.onHide) Module.sidearm.onHide(function() { dynCall('vi', fn, [context]); });
 });
+EM_JS(void, sidearm_page_on_state, (void* fn, void* context), {
+    if (Module.sidearm && Module.sidearm.onState)
+        Module.sidearm.onState(function() { return JSON.parse(UTF8ToString(dynCall('ii', fn, [context]))); });
+});
+EM_JS(void, sidearm_page_last_state, (const char* json), {
+    if (Module.sidearm && Module.sidearm.onState) {
+        const last = JSON.parse(UTF8ToString(json));
+        Module.sidearm.onState(function() { return last; });
+    }
+});
 EM_JS(void, sidearm_page_insets, (float* out), {
     const v = Module.sidearm && Module.sidearm.insets ? Module.sidearm.insets() : [0, 0, 0, 0];
     for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = v[i];
@@ -34,6 +44,8 @@ ScreenInsets insets() {
     sidearm_page_insets(v);
     return {v[0], v[1], v[2], v[3]};
 }
+void onState(const char* (*fn)(void*), void* context) { sidearm_page_on_state(reinterpret_cast<void*>(fn), context); }
+void lastState(const char* json) { sidearm_page_last_state(json); }
 void finished(int code) { sidearm_page_finished(code); }
 void frameFigures(long frames, double meanMs, double p95Ms) {
     sidearm_page_frame_figures(static_cast<double>(frames), meanMs, p95Ms);

@@ -15,6 +15,10 @@ void storeChanged();
 void onHidden(void (*fn)(void*), void* context);
 /// The notch and rounded corners the page reports, in canvas pixels.
 ScreenInsets insets();
+/// Let the page ask for the game's state as JSON: fn(context) returns text that lives until the next call.
+void onState(const char* (*fn)(void*), void* context);
+/// The run's last state, which the page keeps once the run is gone (and asks fn no more).
+void lastState(const char* json);
 /// The run is over with this exit code.
 void finished(int code);
 /// Frame figures for the page's report: frames run, and the main thread's time a frame, mean and 95th
