@@ -16,6 +16,7 @@
     saveLatencies: [],
     printed: [],
     errors: [],
+    running: false,
     finished: false,
     state: () => null,  // the game's state (scene, soldier, stored values), once it runs
     exitCode: null,
@@ -179,11 +180,15 @@
       if (text) document.getElementById('loading-text').textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading…';
     },
     onAbort: (what) => fail('The game stopped: ' + what),
-    // main returned before its first frame: bad content or usage (its error is in the console).
-    onExit: (code) => { if (!page.finished) Module.sidearm.finished(code); },
+    // After main: it handed the run to the page's frames (started), or it ended before the first frame, on
+    // bad content or usage, whose error it has printed.
+    postRun: [() => { if (!page.running && !page.finished) Module.sidearm.finished(-1); }],
     // Called by the game (src/platform/web/WebPage.cpp).
     sidearm: {
-      started: () => document.body.classList.add('running'),
+      started: () => {
+        page.running = true;
+        document.body.classList.add('running');
+      },
       firstFrame: () => {
         // From the start of the page's navigation, as a player waits.
         if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
@@ -197,7 +202,7 @@
         page.finished = true;
         page.exitCode = code;
         sync('finished');
-        if (code !== 0) fail(page.errors.length ? page.errors.join('\n') : 'The game ended with code ' + code + '.');
+        if (code !== 0) fail(page.errors.length ? page.errors.join('\n') : 'The game stopped (' + code + ').');
         else document.body.classList.add('ended');
       },
     },

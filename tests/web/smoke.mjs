@@ -63,6 +63,10 @@ function layout(width, height) {
 }
 
 const phone = { width: 844, height: 390, scale: 3, mobile: true, touch: true };
+// Replays at a pixel ratio of 1: without a GPU the browser's own compositing of a canvas of 2532x1170 pixels,
+// outside the game's main thread, holds headless chromium to a few frames a second; the fixed frame time
+// keeps a replay the same at any rate.
+const replay = { width: 844, height: 390, scale: 1, mobile: true, touch: true };
 const state = (page) => page.eval('sidearmPage.state()');
 const play = (query = '') => origin + '/index.html' + query;
 
@@ -124,9 +128,9 @@ try {
 
   // ---- 3. b1's recorded winning run, given as to --input, wins and writes "bwin"; a reload keeps it ----
   {
-    const page = await browser.page(phone);
+    const page = await browser.page(replay);
     await page.goto(play('?scene=b1&input=/fixtures/b1-input.json&seconds=14'));
-    await page.until('sidearmPage.finished', 60000, 'the b1 replay to end');
+    await page.until('sidearmPage.finished', 120000, 'the b1 replay to end');
     const end = await state(page);
     check('the recorded run of b1 wins', end.store.bwin >= 1 && page.problems.length === 0,
       JSON.stringify(end.store) + ' ' + page.problems.join(' | '));
@@ -207,7 +211,7 @@ try {
 
   // ---- 8. Figures: b20's recorded run, drawn, against the native headless frame ----
   {
-    const page = await browser.page({ width: 844, height: 390, scale: 3, mobile: true, touch: true });
+    const page = await browser.page(replay);
     await page.goto(play('?scene=b20&input=/fixtures/b20-input.json&seconds=30&profile&mute&no-worker'));
     await page.until('sidearmPage.finished', 180000, 'the b20 replay');
     const printed = await page.eval('sidearmPage.printed.join("\\n")');
@@ -226,7 +230,7 @@ try {
 
   // ---- 9. Determinism: the same recorded run gives the same state on the web as natively ----
   if (native) {
-    const page = await browser.page(phone);
+    const page = await browser.page(replay);
     await page.goto(play('?headless&scene=b1&input=/fixtures/b1-input.json&seconds=14&dump=/dump.json&no-worker'));
     await page.until('sidearmPage.finished', 60000, 'the headless b1 replay');
     const webDump = await page.eval('FS.readFile("/dump.json", { encoding: "utf8" })');
