@@ -39,7 +39,7 @@
 
   // Options the page takes from its address, as the desktop game takes them from its command line:
   // index.html?scene=b2&mute. An input script is fetched first (?input=URL), as --input reads a file.
-  const allowed = new Set(['scene', 'frame-time', 'seed', 'seconds', 'frames', 'profile', 'show-fps', 'mute',
+  const allowed = new Set(['headless', 'scene', 'frame-time', 'seed', 'seconds', 'frames', 'profile', 'show-fps', 'mute',
     'ad-delay', 'ad-show', 'ad-fail-load', 'ad-fail-show', 'dump']);
   const query = new URLSearchParams(location.search);
   const args = [];

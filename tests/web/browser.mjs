@@ -12,7 +12,7 @@ export class Browser {
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile, '--remote-debugging-pipe',
       // A page in a background tab still gets its animation frames.
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--autoplay-policy=no-user-gesture-required',
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       ...extraArgs];
     // The browser's sandbox refuses to start as root; only then is it turned off.
     if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');

@@ -38,7 +38,14 @@ const server = createServer((req, res) => {
   if (path === '/') path = '/index.html';
   const file = normalize(join(root, path));
   if (!file.startsWith(root) || !existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+  const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+  // A page that profiles is cross-origin isolated, for the browser's fine clock (without it, timings come
+  // in steps of 0.1 ms, too coarse for the phases of a frame). The game needs no isolation itself.
+  if (url.searchParams.has('profile')) {
+    headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+    headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+  }
+  res.writeHead(200, headers);
   res.end(readFileSync(file));
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
@@ -100,9 +107,13 @@ try {
       Math.round(report.figures.firstFrameMs) + ' ms');
 
     // ---- 2. A touch on PLAY starts b1; touches on the controls walk and fire, at once ----
+    const audio = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const silent = await page.eval(audio);
     await page.tap(L.x(L.w / 2), L.y(260));
     await page.until('sidearmPage.state() && sidearmPage.state().scene === "b1"', 5000, 'b1 after PLAY');
     check('a touch on PLAY starts b1', true);
+    const sounding = await page.until(`(${audio}) === "running" && "running"`, 3000, 'the sound after the first touch').catch(() => 'not running');
+    check('the sound waits for the first touch, and starts with it', silent === 'suspended' && sounding === 'running', silent + ' -> ' + sounding);
     await sleep(4500);  // the level's countdown
     const before = await state(page);
     // The walk-right button, bottom left, held while a second finger taps fire, bottom right.
@@ -182,6 +193,23 @@ try {
     writeFileSync(join(artefacts, 'portrait-390x844@3.png'), shot);
     const shown = await page.eval('getComputedStyle(document.getElementById("turn")).display');
     check('portrait shows the "turn your phone" card', shown === 'flex', shown);
+    await page.close();
+  }
+
+  // ---- 5b. A notch: the safe area the page reports keeps the HUD clear of it ----
+  {
+    const page = await browser.page(phone);
+    // As a phone's browser reports env(safe-area-inset-*) for a notch on the left and a bar at the bottom.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `document.addEventListener('DOMContentLoaded', () => {
+      const s = document.getElementById('safe-area').style; s.paddingLeft = '44px'; s.paddingBottom = '20px'; });` });
+    await page.goto(play('?scene=b1&no-worker'));
+    await started(page, 'notch');
+    await sleep(800);
+    writeFileSync(join(artefacts, 'b1-notch-844x390@3.png'), await page.screenshot());
+    const st = await state(page);
+    const units = (css) => (css * 3) / (1170 / 720);  // CSS pixels to UI units at this screen
+    check('the notch\'s insets reach the UI canvas\'s safe area', st.safe && Math.abs(st.safe[0] - units(44)) < 1 &&
+      Math.abs(st.safe[1] - units(20)) < 1 && Math.abs(st.safe[2] - (st.canvas[0] - units(44))) < 1, JSON.stringify(st.safe));
     await page.close();
   }
 

@@ -41,6 +41,7 @@ std::unique_ptr<Frontend> WebBackend::makeFrontend(World& world, const RunOption
 int WebBackend::loop(std::unique_ptr<FrameStep> run) {
     run_ = std::move(run);
     webpage::onHidden(&WebBackend::hidden, this);
+    webpage::started();
     // Frames at the display's rate, and main returns to the page at once (through the runtime's unwind):
     // the run is this backend's, which runGame never frees, so nothing of it lives on a stack.
     emscripten_set_main_loop_arg(&WebBackend::frame, this, 0, 1);
@@ -52,8 +53,11 @@ void WebBackend::frame(void* self) {
     if (!b.run_) return;
     const double start = emscripten_get_now();
     bool more = b.run_->step();
-    while (more && b.headless_ && emscripten_get_now() - start < kHeadlessSliceMs) more = b.run_->step();
-    if (!b.headless_) b.frameMs_.push_back(emscripten_get_now() - start);
+    long steps = 1;
+    for (; more && b.headless_ && emscripten_get_now() - start < kHeadlessSliceMs; ++steps) more = b.run_->step();
+    // Per step: an animation frame's time, or a headless slice's shared among its steps.
+    const double ms = (emscripten_get_now() - start) / static_cast<double>(steps);
+    b.frameMs_.insert(b.frameMs_.end(), static_cast<std::size_t>(steps), ms);
     b.noteCommits();
     if (!more) b.end();
 }
@@ -88,8 +92,8 @@ void WebBackend::end() {
         std::sort(ms.begin(), ms.end());
         const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
         const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-        std::printf("web: %zu frames, the main thread's time a frame: mean %.3f ms, 95th percentile %.3f ms\n", ms.size(), mean,
-                    p95);
+        std::printf("web: %zu frames, the main thread's time a frame%s: mean %.4f ms, 95th percentile %.4f ms\n", ms.size(),
+                    headless_ ? " (headless, no drawing)" : "", mean, p95);
         webpage::frameFigures(static_cast<long>(ms.size()), mean, p95);
     }
     webpage::finished(code);

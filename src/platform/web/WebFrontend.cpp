@@ -11,6 +11,7 @@
 #include "host/Object.hpp"
 #include "host/Store.hpp"
 #include "host/Transform.hpp"
+#include "host/UIRect.hpp"
 #include "platform/web/WebPage.hpp"
 
 namespace sidearm {
@@ -28,7 +29,6 @@ int WebFrontend::start() {
             return f.state_.c_str();
         },
         this);
-    webpage::started();
     return 0;
 }
 
@@ -50,6 +50,9 @@ std::string WebFrontend::stateJson() {
         j["player"] = nullptr;
     }
     j["bullets"] = world_.findAllByTag("bullet").size();
+    const UIRect::Canvas& canvas = world_.canvas();
+    j["canvas"] = {canvas.size.x, canvas.size.y};
+    j["safe"] = {canvas.safe.min.x, canvas.safe.min.y, canvas.safe.size.x, canvas.safe.size.y};
     for (const char* key : kShownKeys) j["store"][key] = world_.store().read(key);
     return j.dump();
 }

@@ -32,7 +32,7 @@ public:
     static constexpr const char* kShownKeys[] = {"cointp", "bwin"};
 
     /// The state the page may ask for: the scene, the frame count, the soldier's position, the bullets in
-    /// flight and the values of kShownKeys, as JSON.
+    /// flight, the UI canvas and its safe area, and the values of kShownKeys, as JSON.
     std::string stateJson();
 
 private:
