@@ -30,7 +30,10 @@ public:
     void frame(float realDt, Vec2 screenSize);
 
     /// Pixels of each screen edge that a notch or rounded corner covers; the canvas's safe area keeps clear of them.
-    void setInsets(ScreenInsets insets) { insets_ = insets; }
+    void setInsets(ScreenInsets insets) {
+        insets_ = insets;
+        mapper_.setInsets(insets);
+    }
 
     /// Write the record (when asked for) and commit the store; 0, or 3 when the record cannot be written.
     int finish();

@@ -237,28 +237,36 @@ try {
     await page.close();
   }
 
-  // ---- 8. Figures: b20's recorded run, drawn, against the native headless frame ----
+  // ---- 8. Figures: b20's recorded run, drawn (the main thread's time a frame), and headless in the page
+  // (the world's frame) against the native headless frame of the same run ----
   {
     const page = await browser.page(replay);
-    await page.goto(play('?scene=b20&input=/fixtures/b20-input.json&seconds=30&profile&mute&no-worker'));
+    await page.goto(play('?scene=b20&input=/fixtures/b20-input.json&seconds=30&mute&no-worker'));
     await page.until('sidearmPage.finished', 180000, 'the b20 replay');
-    const printed = await page.eval('sidearmPage.printed.join("\\n")');
-    const web = worldFrame(printed);
-    report.figures.webFrame = await page.eval('sidearmPage.frames');
-    report.figures.webWorldFrameUs = web;
+    report.figures.webDrawnFrame = await page.eval('sidearmPage.frames');
+    check('b20\'s recorded run plays to its end on the page', report.figures.webDrawnFrame && page.problems.length === 0,
+      page.problems.join(' | '));
+    // Long enough for the browser to have compiled the game's hot code at its best.
+    await page.goto(play('?headless&scene=b20&input=/fixtures/b20-input.json&seconds=120&no-worker'));
+    await page.until('sidearmPage.finished', 180000, 'the headless b20 replay');
+    const headless = await page.eval('sidearmPage.frames');
+    report.figures.webWorldFrameUs = headless.meanMs * 1000;
     if (native) {
-      const out = execFileSync(native, ['--headless', '--scene', 'b20', '--input', join(fixtures, 'b20-input.json'), '--seconds', '30',
+      const out = execFileSync(native, ['--headless', '--scene', 'b20', '--input', join(fixtures, 'b20-input.json'), '--seconds', '120',
         '--profile', '--data-dir', mkdtempSync(join(tmpdir(), 'sidearm-native-'))], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
       report.figures.nativeWorldFrameUs = worldFrame(out);
-      report.figures.worldFrameRatio = web / report.figures.nativeWorldFrameUs;
+      report.figures.worldFrameRatio = report.figures.webWorldFrameUs / report.figures.nativeWorldFrameUs;
+      console.log(`figure: b20's world frame ${report.figures.webWorldFrameUs.toFixed(1)} us on the web, ` +
+        `${report.figures.nativeWorldFrameUs.toFixed(1)} us natively: ${report.figures.worldFrameRatio.toFixed(2)}x (aim: at most 2x)`);
     }
-    check('b20\'s recorded run plays to its end on the web', web > 0 && page.problems.length === 0, page.problems.join(' | '));
     await page.close();
   }
 
   // ---- 9. Determinism: the same recorded run gives the same state on the web as natively ----
   if (native) {
     const page = await browser.page(replay);
+    // From no saves, as the native run starts from an empty data folder.
+    await page.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
     await page.goto(play('?headless&scene=b1&input=/fixtures/b1-input.json&seconds=14&dump=/dump.json&no-worker'));
     await page.until('sidearmPage.finished', 60000, 'the headless b1 replay');
     const webDump = await page.eval('FS.readFile("/dump.json", { encoding: "utf8" })');

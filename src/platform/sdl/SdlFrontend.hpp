@@ -51,8 +51,12 @@ public:
     long presented() const { return presented_; }
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
-    /// The frame driver (a browser's frontend gives it the screen's safe area).
-    FrameDriver& driver() { return driver_; }
+    /// Pixels of each screen edge a notch or rounded corner covers (a browser's page reports them): the
+    /// canvas's safe area, where the HUD lies, keeps clear of them in the frame, the drawing and the pointers.
+    void setInsets(ScreenInsets insets) {
+        driver_.setInsets(insets);
+        walk_.setInsets(insets);
+    }
 
 private:
     void handle(const SDL_Event& e);

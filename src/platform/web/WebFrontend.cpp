@@ -66,7 +66,7 @@ void WebFrontend::hideWhatThePageLacks() {
 
 bool WebFrontend::step() {
     if (sdl_.finished()) return false;
-    sdl_.driver().setInsets(webpage::insets());
+    sdl_.setInsets(webpage::insets());
     const double now = emscripten_get_now();
     // A replayed input runs at its fixed frame time, as it was recorded and as headless replays it;
     // a player's frames at the time they take, as on the desktop.
