@@ -35,7 +35,9 @@ target_link_options(sidearm PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json"
   # The game's content as one file the page fetches (and the service worker keeps).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
-set_property(TARGET sidearm APPEND PROPERTY LINK_DEPENDS ${SIDEARM_FONT_FILES})
+# The packed content is made at the link: an edited level or picture links anew.
+file(GLOB_RECURSE SIDEARM_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET sidearm APPEND PROPERTY LINK_DEPENDS ${SIDEARM_CONTENT_FILES} ${SIDEARM_FONT_FILES})
 
 # The site: the game's three files, the page and its companions, and icons drawn by our own script.
 file(GLOB SIDEARM_WEB_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js

@@ -114,6 +114,8 @@ try {
     check('a touch on PLAY starts b1', true);
     const sounding = await page.until(`(${audio}) === "running" && "running"`, 3000, 'the sound after the first touch').catch(() => 'not running');
     check('the sound waits for the first touch, and starts with it', silent === 'suspended' && sounding === 'running', silent + ' -> ' + sounding);
+    const full = await page.eval('document.fullscreenElement ? document.fullscreenElement.tagName : "none"');
+    check('the first touch takes the whole screen', full === 'HTML', full);
     await sleep(4500);  // the level's countdown
     const before = await state(page);
     // The walk-right button, bottom left, held while a second finger taps fire, bottom right.

@@ -35,8 +35,8 @@ public:
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return texts_.size(); }
 
-    /// The UI font, the first of these that opens: the build copies it into the content's fonts/, so every
-    /// build (the browser's too) carries its own; the system's folder is the fallback for other content.
+    /// The UI font, the first of these that opens: the build copies the first into the content's fonts/, so
+    /// every build (the browser's too) carries its own; the system's folder is the fallback for other content.
     static constexpr const char* kFonts[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
     /// The system's folder of the UI font.
     static constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
