@@ -121,20 +121,22 @@ try {
     // The walk-right button, bottom left, held while a second finger taps fire, bottom right.
     const right = { x: L.x(240), y: L.y(80), id: 1 }, fire = { x: L.x(L.w - 240), y: L.y(80), id: 2 };
     await page.touch('touchStart', [right]);
-    let fired = 0;
+    let shots = 0;
     for (let i = 0; i < 6; ++i) {
       await page.touch('touchStart', [right, fire]);
       // A bullet lives a few frames: look at every one while the finger is down.
-      for (let k = 0; k < 4; ++k) fired = Math.max(fired, (await state(page)).bullets);
-      await page.touch('touchEnd', [right]);
+      let inFlight = 0;
+      for (let k = 0; k < 4; ++k) inFlight = Math.max(inFlight, (await state(page)).bullets);
+      if (inFlight > 0) ++shots;
+      await page.touch('touchEnd', [fire]);  // the points a touchEnd names are the ones lifted
       await sleep(200);
     }
     const after = await state(page);
-    await page.touch('touchEnd', []);
+    await page.touch('touchEnd', [right]);
     writeFileSync(join(artefacts, 'b1-touch-844x390@3.png'), await page.screenshot());
     check('holding walk-right walks', before.player && after.player && after.player[0] > before.player[0] + 0.5,
       JSON.stringify([before.player, after.player]));
-    check('a second finger on fire fires', fired > 0, 'up to ' + fired + ' bullets in flight');
+    check('a second finger fires again and again while the first walks', shots >= 4, shots + ' of 6 taps fired');
     check('no console errors in b1', page.problems.length === 0, page.problems.join(' | '));
     await page.close();
   }
