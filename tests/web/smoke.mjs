@@ -114,29 +114,28 @@ try {
     check('a touch on PLAY starts b1', true);
     const sounding = await page.until(`(${audio}) === "running" && "running"`, 3000, 'the sound after the first touch').catch(() => 'not running');
     check('the sound waits for the first touch, and starts with it', silent === 'suspended' && sounding === 'running', silent + ' -> ' + sounding);
-    const full = await page.eval('document.fullscreenElement ? document.fullscreenElement.tagName : "none"');
-    check('the first touch takes the whole screen', full === 'HTML', full);
+    const whole = await page.eval('document.fullscreenElement ? document.fullscreenElement.tagName : "none"');
+    check('the first touch takes the whole screen', whole === 'HTML', whole);
     await sleep(4500);  // the level's countdown
     const before = await state(page);
     // The walk-right button, bottom left, held while a second finger taps fire, bottom right.
     const right = { x: L.x(240), y: L.y(80), id: 1 }, fire = { x: L.x(L.w - 240), y: L.y(80), id: 2 };
     await page.touch('touchStart', [right]);
-    let shots = 0;
+    const rounds = (st) => parseInt(st.texts.AmmoText, 10);
+    const full = rounds(before);
     for (let i = 0; i < 6; ++i) {
       await page.touch('touchStart', [right, fire]);
-      // A bullet lives a few frames: look at every one while the finger is down.
-      let inFlight = 0;
-      for (let k = 0; k < 4; ++k) inFlight = Math.max(inFlight, (await state(page)).bullets);
-      if (inFlight > 0) ++shots;
+      await page.until(`parseInt(sidearmPage.state().texts.AmmoText, 10) <= ${full - i - 1}`, 3000, 'shot ' + (i + 1)).catch(() => {});
       await page.touch('touchEnd', [fire]);  // the points a touchEnd names are the ones lifted
-      await sleep(200);
+      await sleep(150);
     }
     const after = await state(page);
     await page.touch('touchEnd', [right]);
     writeFileSync(join(artefacts, 'b1-touch-844x390@3.png'), await page.screenshot());
     check('holding walk-right walks', before.player && after.player && after.player[0] > before.player[0] + 0.5,
       JSON.stringify([before.player, after.player]));
-    check('a second finger fires again and again while the first walks', shots >= 4, shots + ' of 6 taps fired');
+    const shots = full - rounds(after);
+    check('a second finger fires again and again while the first walks', shots === 6, shots + ' of 6 taps fired');
     check('no console errors in b1', page.problems.length === 0, page.problems.join(' | '));
     await page.close();
   }
@@ -255,15 +254,31 @@ try {
     await page.until('sidearmPage.finished', 180000, 'the headless b20 replay');
     const headless = await page.eval('sidearmPage.frames');
     report.figures.webWorldFrameUs = headless.meanMs * 1000;
+    await page.close();  // the native runs below have the machine to themselves
     if (native) {
-      const out = execFileSync(native, ['--headless', '--scene', 'b20', '--input', join(fixtures, 'b20-input.json'), '--seconds', '120',
-        '--profile', '--data-dir', mkdtempSync(join(tmpdir(), 'sidearm-native-'))], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-      report.figures.nativeWorldFrameUs = worldFrame(out);
+      // Measured as the page's is: the whole step (the frame driver around the World's frame), here from
+      // the run's time less that of the same run stopped before its first frame; the best of three each.
+      const run = (limit) => {
+        const dir = mkdtempSync(join(tmpdir(), 'sidearm-native-'));
+        const t = process.hrtime.bigint();
+        const out = execFileSync(native, ['--headless', '--scene', 'b20', '--input', join(fixtures, 'b20-input.json'), ...limit,
+          '--profile', '--data-dir', dir], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+        const ms = Number(process.hrtime.bigint() - t) / 1e6;
+        rmSync(dir, { recursive: true, force: true });
+        return { ms, out };
+      };
+      const best = (limit) => [0, 1, 2, 3, 4].map(() => run(limit)).sort((a, b) => a.ms - b.ms)[0];
+      const whole = best(['--seconds', '120']), none = best(['--frames', '0']);
+      report.figures.nativeWorldFrameUs = ((whole.ms - none.ms) * 1000) / 7200;
+      report.figures.nativeProfileFrameUs = worldFrame(whole.out);  // the World's frame alone, by its profile
       report.figures.worldFrameRatio = report.figures.webWorldFrameUs / report.figures.nativeWorldFrameUs;
-      console.log(`figure: b20's world frame ${report.figures.webWorldFrameUs.toFixed(1)} us on the web, ` +
-        `${report.figures.nativeWorldFrameUs.toFixed(1)} us natively: ${report.figures.worldFrameRatio.toFixed(2)}x (aim: at most 2x)`);
+      // Against the World's frame alone (no frame driver) natively: the harder bound.
+      report.figures.worldFrameRatioToProfile = report.figures.webWorldFrameUs / report.figures.nativeProfileFrameUs;
+      console.log(`figure: b20's step ${report.figures.webWorldFrameUs.toFixed(1)} us on the web, ` +
+        `${report.figures.nativeWorldFrameUs.toFixed(1)} us natively: ${report.figures.worldFrameRatio.toFixed(2)}x (aim: at most 2x); ` +
+        `${report.figures.worldFrameRatioToProfile.toFixed(2)}x the native World frame of its profile ` +
+        `(${report.figures.nativeProfileFrameUs.toFixed(1)} us)`);
     }
-    await page.close();
   }
 
   // ---- 9. Determinism: the same recorded run gives the same state on the web as natively ----

@@ -10,6 +10,7 @@
 #include "host/Ads.hpp"
 #include "host/Object.hpp"
 #include "host/Store.hpp"
+#include "host/Text.hpp"
 #include "host/Transform.hpp"
 #include "host/UIRect.hpp"
 #include "platform/web/WebPage.hpp"
@@ -54,6 +55,11 @@ std::string WebFrontend::stateJson() {
     j["canvas"] = {canvas.size.x, canvas.size.y};
     j["safe"] = {canvas.safe.min.x, canvas.safe.min.y, canvas.safe.size.x, canvas.safe.size.y};
     for (const char* key : kShownKeys) j["store"][key] = world_.store().read(key);
+    for (const char* name : kShownTexts) {
+        const Object* o = world_.findByName(name);
+        const Text* t = o ? o->get<Text>() : nullptr;
+        j["texts"][name] = t ? nlohmann::json(t->text) : nlohmann::json(nullptr);
+    }
     return j.dump();
 }
 

@@ -30,9 +30,11 @@ public:
     static constexpr const char* kHidden[] = {"QuitButton"};
     /// The stored values the page's state shows (what its tests of saving look at).
     static constexpr const char* kShownKeys[] = {"cointp", "bwin"};
+    /// The HUD texts it shows, by object name (the rounds left, which its test of firing counts down).
+    static constexpr const char* kShownTexts[] = {"AmmoText"};
 
     /// The state the page may ask for: the scene, the frame count, the soldier's position, the bullets in
-    /// flight, the UI canvas and its safe area, and the values of kShownKeys, as JSON.
+    /// flight, the UI canvas and its safe area, the values of kShownKeys and the texts of kShownTexts, as JSON.
     std::string stateJson();
 
 private:
