@@ -100,7 +100,8 @@ std::string dataFolder(const Options& options, Backend& backend, Log& log) {
 
 struct Game::Key {};
 
-Game::Game(const Options& options, Backend& backend, const Key&) : options_(options), backend_(backend) {
+Game::Game(const Options& options, std::unique_ptr<Backend> backend, const Key&)
+    : options_(options), backend_(std::move(backend)) {
     boot_.addSink(consoleSink());
 }
 
@@ -108,17 +109,17 @@ Game::~Game() {
     if (!finished_) finish();
 }
 
-std::unique_ptr<Game> Game::start(const Options& options, Backend& backend, int& code) {
-    auto game = std::make_unique<Game>(options, backend, Key{});
+std::unique_ptr<Game> Game::start(const Options& options, std::unique_ptr<Backend> backend, int& code) {
+    auto game = std::make_unique<Game>(options, std::move(backend), Key{});
     if (game->open()) return game;
     code = game->finish();
     return nullptr;
 }
 
 bool Game::open() {
-    const std::string content = contentFolder(options_, backend_, boot_);
+    const std::string content = contentFolder(options_, *backend_, boot_);
     if (content.empty()) return fail(kExitContent);
-    const std::string folder = dataFolder(options_, backend_, boot_);
+    const std::string folder = dataFolder(options_, *backend_, boot_);
     if (folder.empty()) return fail(kExitContent);
     // Refused before anything is opened or written: an output must not destroy what the run reads or keeps.
     if (std::string clash = outputClash(options_, content, folder); !clash.empty()) {
@@ -134,7 +135,7 @@ bool Game::open() {
 
     if (!options_.mute) {
         std::string why;
-        audio_ = backend_.openAudio(why);
+        audio_ = backend_->openAudio(why);
         if (!audio_) boot_.warning("no audio device opened (" + why + "); the game plays without sound");
     }
     if (!audio_) audio_ = std::make_unique<RecordingAudio>();  // silent: records what would have sounded
@@ -145,7 +146,7 @@ bool Game::open() {
     adOptions.failShow = options_.adFailShow;
     adOptions.headless = options_.headless;
     adOptions.drivenClock = options_.headless;  // headless adverts keep the run's time, so runs repeat
-    adOptions.threaded = backend_.threads();
+    adOptions.threaded = backend_->threads();
     ads_ = std::make_unique<SimulatedAds>(adOptions);
 
     WorldConfig config;
@@ -176,7 +177,7 @@ bool Game::open() {
     run.fullscreen = options_.fullscreen;
     run.width = options_.width;
     run.height = options_.height;
-    frontend_ = backend_.makeFrontend(*world_, run);
+    frontend_ = backend_->makeFrontend(*world_, run);
     // A platform that fails, or a faulty input file, still leaves the outputs: the run goes on to
     // finish() without a frame.
     code_ = frontend_->start();
@@ -222,7 +223,7 @@ int Game::finish() {
         // The picture is of what the run shows, at its size.
         const Vec2 size = frontend_->screenSize();
         leave(options_.screenshotFile,
-              [&](const std::string& path, std::string& error) { return backend_.saveScreenshot(*world_, size, path, error); });
+              [&](const std::string& path, std::string& error) { return backend_->saveScreenshot(*world_, size, path, error); });
         leave(options_.dumpFile, [&](const std::string& path, std::string& error) { return writeDump(*world_, path, error); });
         if (options_.profile) std::fputs(world_->profileReport().c_str(), stdout);
         if (options_.headless && code_ == kExitDone && !world_->quitRequested())
@@ -247,11 +248,13 @@ int Game::finish() {
 }
 
 int runGame(const Options& options) {
-    std::unique_ptr<Backend> backend = chooseBackend(options);
     int code = kExitDone;
-    std::unique_ptr<Game> game = Game::start(options, *backend, code);
+    std::unique_ptr<Game> game = Game::start(options, chooseBackend(options), code);
     if (!game) return code;
-    return backend->loop(std::move(game));
+    // The run holds its backend, and the loop holds the run: a loop that returns before the run ends
+    // (a browser's) keeps all of it alive by itself.
+    Backend& backend = game->backend();
+    return backend.loop(std::move(game));
 }
 
 }  // namespace sidearm

@@ -21,14 +21,14 @@ class World;
 /// A run of the game, from its first scene to what it leaves behind.
 class Game final : public FrameStep {
 public:
-    /// Everything up to the first frame: the content and data folders, the store, the sound, the
-    /// adverts, the World and its scene, the frontend. Null, with code set to the exit code, when the
-    /// run ends before its first frame (bad content or usage); then all it opened is closed again.
-    /// backend outlives the Game.
-    static std::unique_ptr<Game> start(const Options& options, Backend& backend, int& code);
+    /// Everything up to the first frame on backend, which the run keeps: the content and data folders,
+    /// the store, the sound, the adverts, the World and its scene, the frontend. Null, with code set to
+    /// the exit code, when the run ends before its first frame (bad content or usage); then all it
+    /// opened is closed again.
+    static std::unique_ptr<Game> start(const Options& options, std::unique_ptr<Backend> backend, int& code);
     struct Key;  ///< only start() makes one
     /// Use start().
-    Game(const Options& options, Backend& backend, const Key&);
+    Game(const Options& options, std::unique_ptr<Backend> backend, const Key&);
     ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -43,14 +43,16 @@ public:
     /// (0 done, 1 the platform failed: no window could open, 3 bad content or data: the scene, an input
     /// file, an output that cannot be written, a last save that failed).
     int finish() override;
+    /// The platform the run is on, whose loop is to drive it.
+    Backend& backend() { return *backend_; }
 
 private:
     bool open();          // false: code_ says why the run cannot start
     bool fail(int code);  // code_ = code; false
 
     Options options_;
-    Backend& backend_;
-    Log boot_;  // lines before the World exists, and after it goes (the store's own)
+    std::unique_ptr<Backend> backend_;  // first in, last out: the frontend and the sound are its
+    Log boot_;                          // lines before the World exists, and after it goes (the store's own)
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<SimulatedAds> ads_;

@@ -36,8 +36,9 @@ public:
     /// has none, and the advert service then works on the game thread.
     virtual bool threads() const { return true; }
     /// Drive run to its end: step() once a frame until it says stop, then finish(); the exit code.
-    /// The backend outlives the runs it drives. A loop that hands the run to the platform and returns
-    /// before it ends (a browser's) returns 0, and the process ends with finish()'s code later.
+    /// The run may own this backend (the game's does): once run is gone the loop touches nothing of
+    /// its own. A loop that hands the run to the platform and returns before it ends (a browser's)
+    /// keeps run, returns 0, and the process ends with finish()'s code later.
     virtual int loop(std::unique_ptr<FrameStep> run) = 0;
 };
 

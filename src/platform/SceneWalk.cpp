@@ -339,7 +339,8 @@ void SceneWalk::ui(const Object& o, const UiFrame& frame, bool world, DrawList& 
             scratch_.clear();
             for (Vec2 u : unitShape(img->shape))
                 scratch_.push_back({b.min.x + (u.x + 0.5f) * b.size.x, b.min.y + (u.y + 0.5f) * b.size.y});
-            const float amount = std::clamp(img->fillAmount, 0.f, 1.f);
+            // A share that is no number shows nothing (clamping would keep it NaN, and the sweep's steps an int of it).
+            const float amount = std::isnan(img->fillAmount) ? 0.f : std::clamp(img->fillAmount, 0.f, 1.f);
             if (amount >= 1)
                 part_ = scratch_;
             else if (img->fill == ImageFill::Radial)

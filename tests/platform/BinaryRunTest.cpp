@@ -111,6 +111,9 @@ TEST_F(BinaryRun, AWindowWithoutSoundSaysSoOnceAndMuteOpensNoDevice) {
     EXPECT_EQ(err.find("fps:"), std::string::npos) << "a window shows its figures on screen, not in the log";
     ASSERT_EQ(run("--scene b1 --frames 3 --mute --fullscreen"), 0) << err;
     EXPECT_EQ(err.find("audio"), std::string::npos) << "muted, no device is even tried: " << err;
+    // Looking for a card that is not there, the sound library keeps its own lines to itself.
+    ASSERT_EQ(run("--scene b1 --frames 3", "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa"), 0) << err;
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/SceneWalk.hpp"
 
+#include <cmath>
+
 #include "PlatformFixture.hpp"
 #include "host/Animator.hpp"
 #include "host/Camera.hpp"
@@ -131,7 +133,10 @@ TEST_F(SceneWalkTest, AnImageFillsHorizontallyFromTheLeftOrAsAClockSweep) {
     };
     for (const Case& c : {Case{ImageFill::Horizontal, 0.5f, {{40, 90}, {150, 20}}, {{170, 90}, {300, 160}}},
                           Case{ImageFill::Radial, 0.25f, {{240, 45}}, {{80, 45}, {80, 135}, {240, 135}}},
-                          Case{ImageFill::Horizontal, 0.f, {}, {{40, 90}}}}) {
+                          Case{ImageFill::Horizontal, 0.f, {}, {{40, 90}}},
+                          // A share that is no number (a timer's -1/0 times a paused frame's 0) shows nothing.
+                          Case{ImageFill::Radial, std::nanf(""), {}, {{240, 45}, {80, 135}}},
+                          Case{ImageFill::Horizontal, std::nanf(""), {}, {{40, 90}}}}) {
         img.fill = c.fill;
         img.fillAmount = c.amount;
         draw();

@@ -4,11 +4,50 @@
 
 #include <cstring>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace sidearm {
+
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+extern "C" void alsaSaysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a sound device, the sound library that SDL loads on Linux prints its own lines
+// to stderr for every card it fails to find; the game's one warning says all of it. Its handler of
+// errors is set through the same copy of the library that SDL loads (one per process), and put back after.
+class QuietAlsa final {
+public:
+    QuietAlsa() {
+        lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib_) set_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&alsaSaysNothing);
+    }
+    ~QuietAlsa() {
+        if (set_) set_(nullptr);  // the library's own handler again
+        if (lib_) dlclose(lib_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+#else
+struct QuietAlsa {};
+#endif
+
+}  // namespace
 
 struct SdlAudio::Key {};
 
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& why) {
+    [[maybe_unused]] const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;

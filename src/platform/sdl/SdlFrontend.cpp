@@ -77,8 +77,15 @@ bool SdlFrontend::open() {
         return false;
     }
     videoStarted_ = true;
-    const int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
+    int width = options_.width > 0 ? options_.width : kWidth, height = options_.height > 0 ? options_.height : kHeight;
     // Full screen at the desktop's own mode: no mode switch, and the canvas follows the screen's shape.
+    // The window is made at the desktop's size from the start: full screen is the window manager's to
+    // grant, and without one the window would keep its first size while SDL draws for the screen's.
+    SDL_DisplayMode desktop{};
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        width = desktop.w;
+        height = desktop.h;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #ifdef __EMSCRIPTEN__
     // The page sizes the canvas; at the screen's own pixels, so a phone's picture is sharp.

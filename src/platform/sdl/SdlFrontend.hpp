@@ -51,6 +51,8 @@ public:
     long presented() const { return presented_; }
     /// Whether the run is over.
     bool finished() const { return closed_ || driver_.finished(); }
+    /// The window, once open.
+    SDL_Window* window() const { return window_; }
     /// Pixels of each screen edge a notch or rounded corner covers (a browser's page reports them): the
     /// canvas's safe area, where the HUD lies, keeps clear of them in the frame, the drawing and the pointers.
     void setInsets(ScreenInsets insets) {

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "host/Log.hpp"
 
 namespace sidearm {
 namespace {
 
-constexpr std::size_t kTextCacheLimit = 256;
-constexpr int kMinLabelPixels = 6;
 constexpr std::size_t kScaledCacheLimit = 192;  // frames kept at their screen size before unused ones go
-constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn  // below this a text cannot be
-                                                // read anyway  // distinct strings kept before unused ones are dropped
+constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as they are drawn
+
+// A command reaching further than this many pixels beyond the screen's edges is first clipped to the
+// screen and a margin of kClipMargin pixels around it: every number then converts to an int exactly, in
+// our code and in the renderer's, whose triangles go wrong some 2^14 pixels across. Within it (wide
+// backdrops, large tiles) a command is painted as it is, on the fast paths.
+constexpr float kReach = 1 << 13;
+constexpr float kClipMargin = 2;
 
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -22,27 +25,29 @@ SDL_Color toSdl(Color c) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir) : r_(r), log_(log), contentDir_(std::move(contentDir)) {
-    if (TTF_Init() != 0) {
-        log_.warning(std::string("text cannot be drawn: ") + TTF_GetError());
-        fontWarned_ = true;
-    }
-}
+SdlPainter::SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir)
+    : r_(r), log_(log), labels_(r, log, std::move(contentDir)) {}
 
 SdlPainter::~SdlPainter() {
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, s] : sheets_) SDL_DestroyTexture(s.texture);
     for (auto& [key, s] : scaled_) s.destroy();
     for (auto& [key, s] : shapes_) s.destroy();
-    for (auto& [size, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    if (TTF_WasInit()) TTF_Quit();
 }
 
 Vec2 SdlPainter::outputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlPainter::fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color) {
+    plain_.clear();
+    const auto at = [&](std::size_t k) {
+        return SDL_Vertex{{static_cast<float>(poly[k][0]), static_cast<float>(poly[k][1])}, color, {0, 0}};
+    };
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+        for (std::size_t k : {std::size_t{0}, i, i + 1}) plain_.push_back(at(k));
+    if (!plain_.empty()) SDL_RenderGeometry(r_, nullptr, plain_.data(), static_cast<int>(plain_.size()), nullptr, 0);
 }
 
 void SdlPainter::paint(const DrawList& list) {
@@ -64,54 +69,65 @@ void SdlPainter::paint(const DrawList& list) {
             kv.second.destroy();
             return true;
         });
-    // Strings not drawn for a while go, so ever-changing texts (timers) do not pile up textures.
-    if (texts_.size() > kTextCacheLimit)
-        std::erase_if(texts_, [&](auto& kv) {
-            if (frame_ - kv.second.lastUsed < 2) return false;
-            SDL_DestroyTexture(kv.second.texture);
-            return true;
-        });
+    labels_.endFrame();
+}
+
+bool SdlPainter::inReach(const Vec2* pts, std::uint32_t count) const {
+    return PolygonClip::within(pts, count, reachMin_, reachMax_);
 }
 
 void SdlPainter::paintOver(const DrawList& list) {
+    const Vec2 screen = outputSize();
+    reachMin_ = {-kReach, -kReach};
+    reachMax_ = screen + Vec2{kReach, kReach};
+    clipMin_ = {-kClipMargin, -kClipMargin};
+    clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     for (const DrawList::Command& c : list.commands()) {
-        if (auto* s = std::get_if<DrawList::Shape>(&c))
-            shape(list, *s);
-        else if (auto* l = std::get_if<DrawList::Label>(&c))
+        if (auto* s = std::get_if<DrawList::Shape>(&c)) {
+            const Vec2* pts = list.points().data() + s->first;
+            if (inReach(pts, s->count)) {
+                shape(pts, s->count, s->fill, s->line);
+            } else if (PolygonClip::finite(pts, s->count)) {  // a shape with no place on screen is not painted
+                clip_.toBox(pts, nullptr, s->count, clipMin_, clipMax_, clipped_);
+                clippedPts_.clear();
+                for (const PolygonClip::Point& c : clipped_)
+                    clippedPts_.push_back({static_cast<float>(c[0]), static_cast<float>(c[1])});
+                shape(clippedPts_.data(), static_cast<std::uint32_t>(clippedPts_.size()), s->fill, s->line);
+            }
+        } else if (auto* l = std::get_if<DrawList::Label>(&c))
             label(*l);
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
 }
 
-void SdlPainter::shape(const DrawList& list, const DrawList::Shape& s) {
-    if (s.count < 2) return;
-    const Vec2* pts = list.points().data() + s.first;
+void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color line) {
+    if (count < 2) return;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
-    const bool box = s.count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
-    if (box && s.fill.a > 0) {
+    const bool box = count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
+    if (box && fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
-        const SDL_Color col = toSdl(s.fill);
+        const SDL_Color col = toSdl(fill);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         const float x0 = std::min(pts[0].x, pts[1].x), y0 = std::min(pts[0].y, pts[3].y);
         const SDL_FRect rect{x0, y0, std::max(pts[0].x, pts[1].x) - x0, std::max(pts[0].y, pts[3].y) - y0};
         SDL_RenderFillRectF(r_, &rect);
-    } else if (s.count >= 3 && s.fill.a > 0 && cachedShape(pts, s.count, s.fill)) {
+    } else if (count >= 3 && fill.a > 0 && cachedShape(pts, count, fill)) {
         // Drawn from the picture of the same shape made on an earlier frame.
-    } else if (s.count >= 3 && s.fill.a > 0) {
+    } else if (count >= 3 && fill.a > 0) {
         // A fan about the first corner.
-        const SDL_Color col = toSdl(s.fill);
+        const SDL_Color col = toSdl(fill);
         vertices_.clear();
-        for (std::uint32_t i = 1; i + 1 < s.count; ++i)
+        for (std::uint32_t i = 1; i + 1 < count; ++i)
             for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
         SDL_RenderGeometry(r_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     }
-    if (s.line.a > 0) {
-        const SDL_Color col = toSdl(s.line);
+    if (line.a > 0) {
+        const SDL_Color col = toSdl(line);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         line_.clear();
-        for (std::uint32_t i = 0; i < s.count; ++i) line_.push_back(at(i));
+        for (std::uint32_t i = 0; i < count; ++i) line_.push_back(at(i));
         line_.push_back(at(0));
         SDL_RenderDrawLinesF(r_, line_.data(), static_cast<int>(line_.size()));
     }
@@ -253,6 +269,47 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
     for (std::uint32_t q = 0; q + 3 < p.count; q += 4) {
         const Vec2* c = pts + q;
         const Vec2* uv = uvs + q;
+        const float frames = static_cast<float>(sheet.frames.size());
+        const auto vertex = [&](Vec2 at, Vec2 t) {
+            vertices_.push_back({{at.x, at.y}, col, {t.x, (static_cast<float>(p.frame) + t.y) / frames}});
+        };
+        if (!inReach(c, 4)) {
+            // Reaching far off the screen: the part within reach, as a fan through the geometry path.
+            if (!PolygonClip::finite(c, 4) || !PolygonClip::finite(uv, 4)) continue;
+            clip_.toBox(c, uv, 4, clipMin_, clipMax_, clipped_);
+            if (clipped_.size() < 3) continue;
+            double lo[2] = {clipped_[0][2], clipped_[0][3]}, hi[2] = {lo[0], lo[1]};
+            for (const PolygonClip::Point& k : clipped_)
+                for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], k[2 + a]), hi[a] = std::max(hi[a], k[2 + a]);
+            const double size[2] = {static_cast<double>(sheet.width), static_cast<double>(sheet.height)};
+            const bool narrow[2] = {(hi[0] - lo[0]) * size[0] < 1, (hi[1] - lo[1]) * size[1] < 1};
+            if (!narrow[0] && !narrow[1]) {
+                for (std::size_t i = 1; i + 1 < clipped_.size(); ++i)
+                    for (std::size_t k : {std::size_t{0}, i, i + 1}) {
+                        const PolygonClip::Point& a = clipped_[k];
+                        vertex({static_cast<float>(a[0]), static_cast<float>(a[1])},
+                               {static_cast<float>(a[2]), static_cast<float>(a[3])});
+                    }
+                continue;
+            }
+            // The screen shows less than one of the sheet's pixels across one way, which the renderer's texture
+            // mapping (in floats) no longer tells apart: each pixel of the sheet in view is a plain fill, in
+            // strips along the other way.
+            const int along = narrow[0] ? 1 : 0, across = 1 - along;
+            const auto texel = [&](int a, double t) { return static_cast<int>(std::clamp(t * size[a], 0.0, size[a] - 1)); };
+            const int fixed = texel(across, (lo[across] + hi[across]) / 2);
+            for (int i = texel(along, lo[along]), last = texel(along, hi[along]); i <= last; ++i) {
+                strip_ = clipped_;
+                clip_.cut(strip_, 2 + along, i / size[along], true);
+                clip_.cut(strip_, 2 + along, (i + 1) / size[along], false);
+                const int x = along == 0 ? i : fixed, y = along == 0 ? fixed : i;
+                const std::uint32_t px =
+                    tinted(sheet.frames[static_cast<std::size_t>(p.frame)][static_cast<std::size_t>(y * sheet.width + x)], col);
+                fillPolygon(strip_, {static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
+                                     static_cast<Uint8>(px)});
+            }
+            continue;
+        }
         const float minX = std::min({c[0].x, c[1].x, c[2].x}), maxX = std::max({c[0].x, c[1].x, c[2].x});
         const float minY = std::min({c[0].y, c[1].y, c[2].y}), maxY = std::max({c[0].y, c[1].y, c[2].y});
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
@@ -281,7 +338,10 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 along ? AxisMap::through(c[0].y, uv[0].y, c[3].y, uv[3].y) : AxisMap::through(c[0].x, uv[0].y, c[3].x, uv[3].y);
             const AxisMap& mx = along ? mu : mv;
             const AxisMap& my = along ? mv : mu;
-            const int w = mx.pixels(), h = my.pixels();
+            // A frame shown larger than the largest picture (a sliver of a huge texture) is drawn as it goes.
+            const bool fits = std::fabs(mx.b) <= kMaxScaledPixels && std::fabs(my.b) <= kMaxScaledPixels;
+            const int w = fits ? mx.pixels() : 0;
+            const int h = fits ? my.pixels() : 0;
             if (w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxScaledPixels) {
                 ScaledKey key{p.sheet.get(), p.frame, w, h, across, mx.b < 0, my.b < 0, {col.r, col.g, col.b, col.a}};
                 if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {
@@ -308,9 +368,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                 }
             }
         }
-        const float frames = static_cast<float>(sheet.frames.size());
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-            vertices_.push_back({{c[i].x, c[i].y}, col, {uv[i].x, (static_cast<float>(p.frame) + uv[i].y) / frames}});
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) vertex(c[i], uv[i]);
     }
     if (!vertices_.empty())
         if (SDL_Texture* tex = sheetTexture(p.sheet))
@@ -395,102 +453,10 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
     return true;
 }
 
-TTF_Font* SdlPainter::font(int pixels) {
-    if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
-    TTF_Font* f = nullptr;
-    if (TTF_WasInit())
-        for (const std::string& folder :
-             {contentDir_.empty() ? std::string() : contentDir_ + "/fonts", std::string(kSystemFontFolder)})
-            for (const char* name : kFonts)
-                if (!f && !folder.empty()) f = TTF_OpenFont((folder + "/" + name).c_str(), pixels);
-    if (!f && !fontWarned_) {
-        log_.warning(std::string("the UI font cannot be opened: ") + TTF_GetError());
-        fontWarned_ = true;
-    }
-    fonts_[pixels] = f;
-    return f;
-}
-
-namespace {
-
-// The smallest rectangle holding every pixel of a surface that is not fully clear.
-SDL_Rect inkOf(SDL_Surface* s) {
-    int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
-    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x)
-                if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-        }
-        SDL_FreeSurface(argb);
-    } else {
-        return {0, 0, s->w, s->h};
-    }
-    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
-}
-
-}  // namespace
-
-const SdlPainter::TextTexture* SdlPainter::textTexture(const std::string& text, int pixels) {
-    // One white texture per string and size; the colour is applied as a modulation when drawn,
-    // so a text that only changes colour (a flashing warning) needs no new texture.
-    const std::string key = std::to_string(pixels) + '\n' + text;
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TTF_Font* f = font(pixels);
-    if (!f) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (!surface) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surface);
-    TextTexture entry{tex, surface->w, surface->h, frame_, inkOf(surface)};
-    SDL_FreeSurface(surface);
-    if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return &texts_.emplace(key, entry).first->second;
-}
-
 void SdlPainter::label(const DrawList::Label& l) {
-    const TextTexture* t = textTexture(l.text, l.pixels);
-    if (!t) return;
-    // A text wider (or taller) than its rectangle is set smaller until it fits, so a long label never
-    // spills out of its button or panel whatever the window's size.
-    for (int pixels = l.pixels; (t->w > l.size.x || t->h > l.size.y) && pixels > kMinLabelPixels;) {
-        const float fit = std::min(l.size.x / static_cast<float>(t->w), l.size.y / static_cast<float>(t->h));
-        pixels = std::max(kMinLabelPixels, std::min(pixels - 1, static_cast<int>(static_cast<float>(pixels) * fit)));
-        const TextTexture* smaller = textTexture(l.text, pixels);
-        if (!smaller) break;
-        t = smaller;
-    }
-    const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
-    float x = l.min.x + (l.size.x - w) / 2;
-    if (l.align == DrawList::Align::Left) x = l.min.x;
-    if (l.align == DrawList::Align::Right) x = l.min.x + l.size.x - w;
-    const float y = l.min.y + (l.size.y - h) / 2;
-    const SDL_Color c = toSdl(l.color);
-    // A soft dark shadow keeps light text readable over bright art.
-    const float off = std::max(1.f, static_cast<float>(l.pixels) / 18);
-    if (t->ink.w <= 0) return;
-    // Only the inked part is copied, which blends a fraction of the pixels. Renderers place a copy at the
-    // whole pixel its corner falls in; away from the top and left edges, moving the corner by whole pixels
-    // moves that pixel by as many, so the ink lands where the full copy would put it.
-    const auto copy = [&](float px, float py) {
-        if (px >= 0 && py >= 0) {
-            const SDL_FRect at{px + static_cast<float>(t->ink.x), py + static_cast<float>(t->ink.y), static_cast<float>(t->ink.w),
-                               static_cast<float>(t->ink.h)};
-            SDL_RenderCopyF(r_, t->texture, &t->ink, &at);
-        } else {
-            const SDL_FRect at{px, py, w, h};
-            SDL_RenderCopyF(r_, t->texture, nullptr, &at);
-        }
-    };
-    SDL_SetTextureColorMod(t->texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(c.a * 0.45f));
-    copy(x + off, y + off);
-    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->texture, c.a);
-    copy(x, y);
+    // A text is one copy of a texture of its own size: placed beyond reach, it is off the screen.
+    const Vec2 max = l.min + l.size;
+    if (inReach(&l.min, 1) && inReach(&max, 1)) labels_.paint(l);
 }
 
 }  // namespace sidearm

@@ -1,7 +1,7 @@
 #pragma once
-// Paints a DrawList with SDL_Renderer: triangle fans for shapes, SDL_ttf glyph textures for labels.
+// Paints a DrawList with SDL_Renderer: triangle fans for shapes, pictures of sprite sheets, and labels
+// through SdlLabels.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <array>
 #include <map>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/DrawList.hpp"
+#include "platform/PolygonClip.hpp"
+#include "platform/sdl/SdlLabels.hpp"
 
 namespace sidearm {
 
@@ -19,8 +21,8 @@ class Log;
 /// Puts one frame's DrawList on an SDL renderer (without presenting).
 class SdlPainter final {
 public:
-    /// Paints through r with the UI font of contentDir's fonts/ (or the system's, failing that); the log gets
-    /// a warning once when no font opens.
+    /// Paints through r; the log gets a warning once when the UI font cannot be opened.
+    /// contentDir: where the UI font is looked for first (its fonts/).
     SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir = {});
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
@@ -33,23 +35,18 @@ public:
     /// Paint the commands over what is there (an overlay's list), without clearing.
     void paintOver(const DrawList& list);
     /// Glyph textures held now (for tests of the cache).
-    std::size_t cachedTexts() const { return texts_.size(); }
-
-    /// The UI font, the first of these that opens: the build copies the first into the content's fonts/, so
-    /// every build (the browser's too) carries its own; the system's folder is the fallback for other content.
-    static constexpr const char* kFonts[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
-    /// The system's folder of the UI font.
-    static constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
+    std::size_t cachedTexts() const { return labels_.cached(); }
 
 private:
-    struct TextTexture {
-        SDL_Texture* texture;
-        int w, h;
-        long lastUsed;
-        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
-    };
-
-    void shape(const DrawList& list, const DrawList::Shape& s);
+    void shape(const Vec2* pts, std::uint32_t count, Color fill, Color line);
+    // A convex polygon filled with one colour.
+    void fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color);
+    PolygonClip clip_;
+    std::vector<PolygonClip::Point> clipped_, strip_;  // a command cut to the screen, a strip of it
+    std::vector<Vec2> clippedPts_;
+    // Whether the points lie within painting's reach of the screen; beyond it a command is clipped.
+    bool inReach(const Vec2* pts, std::uint32_t count) const;
+    Vec2 reachMin_, reachMax_, clipMin_, clipMax_;  // of the screen being painted
     void label(const DrawList::Label& l);
     void picture(const DrawList& list, const DrawList::Picture& p);
     SDL_Texture* sheetTexture(const std::shared_ptr<const SpriteSheet>& sheet);
@@ -94,16 +91,11 @@ private:
     bool cachedShape(const Vec2* pts, std::uint32_t count, Color fill);
     std::map<std::vector<int>, CachedShape> shapes_;
     std::vector<int> shapeKey_;  // reused so that finding a shape made before allocates nothing
-    TTF_Font* font(int pixels);
-    const TextTexture* textTexture(const std::string& text, int pixels);
 
     SDL_Renderer* r_;
     Log& log_;
-    std::string contentDir_;
     long frame_ = 0;
-    bool fontWarned_ = false;
-    std::map<int, TTF_Font*> fonts_;
-    std::map<std::string, TextTexture> texts_;
+    SdlLabels labels_;
     struct SheetTexture {
         std::weak_ptr<const SpriteSheet> sheet;
         SDL_Texture* texture;
@@ -111,6 +103,7 @@ private:
     std::map<const SpriteSheet*, SheetTexture> sheets_;
     bool sheetWarned_ = false;
     std::vector<SDL_Vertex> vertices_;  // reused between shapes
+    std::vector<SDL_Vertex> plain_;     // a picture's part filled with one colour
     std::vector<SDL_FPoint> line_;
 };
 

@@ -43,7 +43,7 @@ int WebBackend::loop(std::unique_ptr<FrameStep> run) {
     webpage::onHidden(&WebBackend::hidden, this);
     webpage::started();
     // Frames at the display's rate, and main returns to the page at once (through the runtime's unwind):
-    // the run is this backend's, which runGame never frees, so nothing of it lives on a stack.
+    // this backend holds the run (which holds the backend), so nothing of it lives on a stack.
     emscripten_set_main_loop_arg(&WebBackend::frame, this, 0, 1);
     return 0;
 }
@@ -86,7 +86,6 @@ void WebBackend::end() {
     emscripten_cancel_main_loop();
     const int code = run_->finish();
     noteCommits();
-    run_.reset();
     if (!frameMs_.empty()) {
         std::vector<double> ms = frameMs_;
         std::sort(ms.begin(), ms.end());
@@ -96,7 +95,11 @@ void WebBackend::end() {
                     headless_ ? " (headless, no drawing)" : "", mean, p95);
         webpage::frameFigures(static_cast<long>(ms.size()), mean, p95);
     }
+    webpage::onHidden(nullptr, nullptr);  // nothing of the run is left to save
     webpage::finished(code);
+    // The run owns this backend: it goes with it, and nothing here is touched after.
+    std::unique_ptr<FrameStep> run = std::move(run_);
+    run.reset();
 }
 
 }  // namespace sidearm

@@ -35,7 +35,8 @@ public:
     }
     /// A page has no threads of the game's (they would need cross-origin isolation).
     bool threads() const override { return false; }
-    /// Hands run to the browser's animation frames and does not come back: the page ends it.
+    /// Hands run to the browser's animation frames and does not come back: the page ends it. The run owns
+    /// this backend, and this backend holds the run until its end, when both go.
     int loop(std::unique_ptr<FrameStep> run) override;
 
 private:

@@ -12,7 +12,7 @@ EM_JS(void, sidearm_page_finished, (int code), {
     if (Module.sidearm && Module.sidearm.finished) Module.sidearm.finished(code);
 });
 EM_JS(void, sidearm_page_on_hidden, (void* fn, void* context), {
-    if (Module.sidearm && Module.sidearm.onHide) Module.sidearm.onHide(function() { dynCall('vi', fn, [context]); });
+    if (Module.sidearm && Module.sidearm.onHide) Module.sidearm.onHide(fn ? function() { dynCall('vi', fn, [context]); } : null);
 });
 EM_JS(void, sidearm_page_on_state, (void* fn, void* context), {
     if (Module.sidearm && Module.sidearm.onState)

@@ -11,7 +11,7 @@ void started();
 void firstFrame();
 /// The store wrote a commit: the page copies the saves to IndexedDB within its bound.
 void storeChanged();
-/// Call fn(context) when the page is hidden or closed, before the page copies the saves.
+/// Call fn(context) when the page is hidden or closed, before the page copies the saves; null: call nothing.
 void onHidden(void (*fn)(void*), void* context);
 /// The notch and rounded corners the page reports, in canvas pixels.
 ScreenInsets insets();

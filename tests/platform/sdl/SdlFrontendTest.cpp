@@ -1,10 +1,16 @@
 // The window keeps the player's progress safe: losing focus or going to the background commits the
-// store at once, not at the end of a frame that may never come on a phone.
+// store at once, not at the end of a frame that may never come on a phone. It shows an unchanged frame
+// once, and fills the screen when asked to with or without a window manager.
 #include "platform/sdl/SdlFrontend.hpp"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/World.hpp"
 #include "flow/PauseControl.hpp"
@@ -133,6 +139,49 @@ TEST(SdlFrontend, AnUnchangedFrameIsNotShownAgain) {
     EXPECT_EQ(window.presented(), 3) << "the picture changed";
     step();
     EXPECT_EQ(window.presented(), 3);
+}
+
+// On a bare X server (no window manager to grant full screen) the window itself is made at the
+// screen's size, and the picture is drawn for the window that is there. The test runs itself again
+// under a virtual X server of 1600x900 and asks X for the window's real size.
+TEST(SdlFrontend, FullScreenWithoutAWindowManagerFillsTheScreen) {
+    if (!std::getenv("SIDEARM_UNDER_XVFB")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string cmd =
+            "env SIDEARM_UNDER_XVFB=1 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' '" +
+            self + "' --gtest_filter=SdlFrontend.FullScreenWithoutAWindowManagerFillsTheScreen >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "rerun under a virtual X server failed: " << cmd;
+        return;
+    }
+    World world(sidearm::test::gameConfig());
+    world.startEmptyScene("full");
+    RunOptions options;
+    options.fullscreen = true;
+    SdlFrontend window(world, options);
+    ASSERT_TRUE(window.open());
+    window.frame(1.0f / 60);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window.window(), &wm));
+    ASSERT_EQ(wm.subsystem, SDL_SYSWM_X11);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(x11);
+    using Sync = int (*)(Display*, Bool);
+    using Attributes = Status (*)(Display*, Window, XWindowAttributes*);
+    auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
+    auto attributes = reinterpret_cast<Attributes>(dlsym(x11, "XGetWindowAttributes"));
+    ASSERT_TRUE(sync && attributes);
+    sync(wm.info.x11.display, False);
+    XWindowAttributes real{};
+    ASSERT_NE(attributes(wm.info.x11.display, wm.info.x11.window, &real), 0);
+    EXPECT_EQ(real.width, 1600);
+    EXPECT_EQ(real.height, 900);
+    EXPECT_EQ(window.screenSize().x, static_cast<float>(real.width)) << "the picture is drawn for the window that is there";
+    EXPECT_EQ(window.screenSize().y, static_cast<float>(real.height));
+    dlclose(x11);
 }
 
 }  // namespace

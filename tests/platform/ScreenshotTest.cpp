@@ -1,5 +1,5 @@
 // The picture writer: a PNG that readers take (chunks with sound CRCs, a zlib stream of stored blocks
-// that gives back the pixels), and a run with --screenshot that leaves one behind.
+// that gives back the pixels), and runs with --screenshot that leave one behind.
 #include "platform/PngEncoder.hpp"
 
 #include <gtest/gtest.h>
@@ -80,24 +80,40 @@ TEST(Screenshot, EncodedPixelsComeBackIncludingImagesLargerThanOneStoredBlock) {
     }
 }
 
-TEST(Screenshot, AHeadlessRunLeavesAPictureOfItsLastFrame) {
+// A run leaves a picture of its last frame at the size it shows: headless the screen it assumes, in a
+// window the window's own (on SDL's offscreen video, whose desktop is 1024x768).
+TEST(Screenshot, ARunLeavesAPictureOfItsLastFrameAtTheSizeItShows) {
     namespace fs = std::filesystem;
+    struct Case {
+        const char* args;
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"--headless", 1280, 720},
+        {"--geometry 720x1280", 720, 1280},
+        {"--fullscreen", 1024, 768},
+    };
     const fs::path dir = fs::temp_directory_path() / ("sidearm-shot-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string cmd = std::string("'") + SIDEARM_BINARY + "' --headless --scene b1 --frames 5 --data-dir '" +
-                            (dir / "data").string() + "' --screenshot '" + (dir / "b1.png").string() + "' 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(dir / "b1.png", std::ios::binary);
-    const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string cmd = std::string("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SIDEARM_BINARY + "' " +
+                                c.args + " --scene b1 --frames 5 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+                                (dir / "b1.png").string() + "' 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args;
+        std::ifstream in(dir / "b1.png", std::ios::binary);
+        const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(in), {}};
+        const Decoded d = decode(png);
+        EXPECT_EQ(d.width, c.width) << c.args;
+        EXPECT_EQ(d.height, c.height) << c.args;
+        // The sky is drawn: the top-middle pixel is opaque and not black.
+        const std::size_t at = (10 * d.width + d.width / 2) * 4;
+        ASSERT_LT(at + 3, d.pixels.size()) << c.args;
+        EXPECT_EQ(d.pixels[at + 3], 255) << c.args;
+        EXPECT_GT(int(d.pixels[at]) + d.pixels[at + 1] + d.pixels[at + 2], 0) << c.args;
+    }
     fs::remove_all(dir);
-    const Decoded d = decode(png);
-    EXPECT_EQ(d.width, 1280u);
-    EXPECT_EQ(d.height, 720u);
-    // The sky is drawn: the top-middle pixel is opaque and not black.
-    const std::size_t at = (10 * 1280 + 640) * 4;
-    EXPECT_EQ(d.pixels.at(at + 3), 255);
-    EXPECT_GT(int(d.pixels[at]) + d.pixels[at + 1] + d.pixels[at + 2], 0);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// Paints a DrawList's labels with SDL_Renderer: one white glyph texture of DejaVu Sans Bold per string
+// and size, tinted as it is copied, set smaller until it fits its rectangle, with a soft shadow.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+
+#include "platform/DrawList.hpp"
+
+namespace sidearm {
+
+class Log;
+
+/// The text of a painter.
+class SdlLabels final {
+public:
+    /// Paints through r with the UI font of contentDir's fonts/ (or the system's, failing that); the log gets
+    /// a warning once when no font opens.
+    SdlLabels(SDL_Renderer* r, Log& log, std::string contentDir = {});
+    ~SdlLabels();
+    SdlLabels(const SdlLabels&) = delete;
+    SdlLabels& operator=(const SdlLabels&) = delete;
+
+    /// Paint one label (its font size kept within what can be read and held).
+    void paint(const DrawList::Label& l);
+    /// A frame is painted: textures of strings not drawn for a while go.
+    void endFrame();
+    /// Glyph textures held now.
+    std::size_t cached() const { return texts_.size(); }
+
+    /// The UI font, the first of these that opens: the build copies the first into the content's fonts/, so
+    /// every build (the browser's too) carries its own; the system's folder is the fallback for other content.
+    static constexpr const char* kFonts[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
+    /// The system's folder of the UI font.
+    static constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture;
+        int w, h;
+        long lastUsed;
+        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
+    };
+    TTF_Font* font(int pixels);
+    const TextTexture* textTexture(const std::string& text, int pixels);
+
+    SDL_Renderer* r_;
+    Log& log_;
+    std::string contentDir_;
+    long frame_ = 0;
+    bool fontWarned_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, TextTexture> texts_;
+};
+
+}  // namespace sidearm
