@@ -14,6 +14,9 @@
     firstFrameMs: null,
     savesKept: true,
     saveLatencies: [],
+    flushes: 0,  // the game's commits on hiding
+    syncs: [],  // why each copy to IndexedDB began: 'commit', 'hidden', 'queued', 'finished'
+
     printed: [],
     errors: [],
     running: false,
@@ -56,6 +59,7 @@
 
   function sync(why) {
     if (!page.savesKept) return;
+    page.syncs.push(why);
     if (timer !== null) { clearTimeout(timer); timer = null; }
     if (syncing) { again = true; return; }
     syncing = true;
@@ -82,7 +86,10 @@
   // The game's own commit on hiding (registered from C++ as a function pointer and its context).
   let flushGame = null;
   function hidden() {
-    if (flushGame) flushGame();
+    if (flushGame) {
+      flushGame();
+      ++page.flushes;
+    }
     sync('hidden');
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') hidden(); });

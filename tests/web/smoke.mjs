@@ -169,6 +169,12 @@ try {
     await started(page, 'menu after the free coins');
     const again = await state(page);
     check('a reload one bound after a commit keeps it', again.store.cointp === coins + 100, coins + ' -> ' + again.store.cointp);
+
+    // Closing the page: the game commits through its hook and the page copies at once, without waiting.
+    await page.eval('window.dispatchEvent(new Event("pagehide")), 1');
+    const [syncs, flushes] = await page.eval('[sidearmPage.syncs.slice(-1)[0], sidearmPage.flushes]');
+    check('hiding the page commits and copies at once', syncs === 'hidden' && flushes === 1 && page.problems.length === 0,
+      syncs + ', ' + flushes + ' commit ' + page.problems.join(' | '));
     const latencies = await page.eval('sidearmPage.saveLatencies');
     report.figures.saveLatencyMs = Math.max(report.figures.saveLatencyMs, ...latencies);
     check('saves reach IndexedDB within 1 s of the commit', report.figures.saveLatencyMs <= 1000,
