@@ -99,6 +99,7 @@ bool Game::open() {
     adOptions.failShow = options_.adFailShow;
     adOptions.headless = options_.headless;
     adOptions.drivenClock = options_.headless;  // headless adverts keep the run's time, so runs repeat
+    adOptions.threaded = backend_->threads();
     ads_ = std::make_unique<SimulatedAds>(adOptions);
 
     WorldConfig config;
@@ -163,6 +164,10 @@ bool Game::step() {
 }
 
 double Game::idle() { return running_ ? frontend_->idle() : 0; }
+
+void Game::hidden() {
+    if (world_) world_->store().commit();
+}
 
 int Game::finish() {
     if (finished_) return code_;

@@ -40,6 +40,8 @@ public:
     bool step() override;
     /// What the frontend asks to wait before the next frame.
     double idle() override;
+    /// Commit the store now: the page or app went out of sight.
+    void hidden() override;
     /// Write the screenshot and the dump, close the World and make the last save; the exit code
     /// (0 done, 1 the platform failed: no window could open, 3 bad content or data: the scene, an input
     /// file, an output that cannot be written, a last save that failed).

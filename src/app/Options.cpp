@@ -1,10 +1,14 @@
 #include "app/Options.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/Log.hpp"
@@ -20,15 +24,35 @@ constexpr int kMinWindowSide = 160, kMaxWindowSide = 16384;
 // Longer advert delays are no use and would overflow the service's clock arithmetic.
 constexpr double kMaxAdSeconds = 3600;
 
+// A decimal number as from_chars reads one: no space, no '+', no hexadecimal; the whole text. Through strtod,
+// as the browser build's C++ library has no floating-point from_chars; one path, so both builds agree.
+// The game sets no locale, so the decimal point is '.'.
+std::optional<double> decimal(std::string_view text) {
+    std::string_view digits = text;
+    if (digits.starts_with('-')) digits.remove_prefix(1);
+    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.')) return std::nullopt;
+    if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::nullopt;
+    const std::string copy(text);  // strtod needs the end of the text marked
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
 template <class T>
 std::optional<T> number(std::string_view text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || p != end || text.empty()) return std::nullopt;
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    if constexpr (std::is_floating_point_v<T>) {
+        auto value = decimal(text);
+        if (!value || !std::isfinite(*value)) return std::nullopt;
+        return static_cast<T>(*value);
+    } else {
+        T value{};
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, value);
+        if (ec != std::errc{} || p != end || text.empty()) return std::nullopt;
+        return value;
+    }
 }
 
 // What the user typed, as it may stand in the error line.

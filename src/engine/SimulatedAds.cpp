@@ -82,8 +82,9 @@ struct SimulatedAds::Shared {
     }
 };
 
-SimulatedAds::SimulatedAds(SimulatedAdsOptions options)
-    : options_(options), shared_(std::make_shared<Shared>()), worker_([this] { workerLoop(); }) {}
+SimulatedAds::SimulatedAds(SimulatedAdsOptions options) : options_(options), shared_(std::make_shared<Shared>()) {
+    if (options_.threaded) worker_ = std::thread([this] { workerLoop(); });
+}
 
 SimulatedAds::~SimulatedAds() {
     {
@@ -92,7 +93,7 @@ SimulatedAds::~SimulatedAds() {
     }
     queueChanged_.notify_all();
     idle_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void SimulatedAds::setPoster(Poster poster) {
@@ -110,8 +111,29 @@ void SimulatedAds::advanceTo(double t) {
     std::unique_lock lock(queueMutex_);
     const auto target = Clock::time_point{} + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
     if (target > driven_) driven_ = target;
+    if (!options_.threaded) {
+        lock.unlock();
+        runDue();
+        return;
+    }
     queueChanged_.notify_all();
     idle_.wait(lock, [this] { return stop_ || (!running_ && (queue_.empty() || queue_.begin()->first.first > driven_)); });
+}
+
+std::function<void()> SimulatedAds::takeDue() {
+    const auto time = now();
+    std::lock_guard lock(queueMutex_);
+    if (queue_.empty() || queue_.begin()->first.first > time) return {};
+    auto run = std::move(queue_.begin()->second);
+    queue_.erase(queue_.begin());
+    return run;
+}
+
+void SimulatedAds::runDue() {
+    if (options_.threaded) return;
+    // Work queued by work, when already due (a zero delay), runs in this same pass, as the worker would
+    // run it before the next frame.
+    while (auto run = takeDue()) run();
 }
 
 void SimulatedAds::schedule(float seconds, std::function<void()> run) {
@@ -154,6 +176,17 @@ void SimulatedAds::workerLoop() {
 }
 
 void SimulatedAds::waitIdle() {
+    if (!options_.threaded) {
+        // The calling thread does the waiting and the work; a driven clock brings nothing more due.
+        for (;;) {
+            runDue();
+            std::unique_lock lock(queueMutex_);
+            if (queue_.empty() || options_.drivenClock) return;
+            const auto due = queue_.begin()->first.first;
+            lock.unlock();
+            std::this_thread::sleep_until(due);
+        }
+    }
     std::unique_lock lock(queueMutex_);
     idle_.wait(lock, [this] { return stop_ || (queue_.empty() && !running_); });
 }

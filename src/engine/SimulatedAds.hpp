@@ -1,6 +1,7 @@
 #pragma once
-// The built-in advertising service. Loads finish after a delay on a worker thread; every callback
-// is handed to the game thread through the poster, so components only ever see it at a frame's start.
+// The built-in advertising service. Loads finish after a delay on a worker thread (or, where there are no
+// threads, in runDue on the game thread once a frame); every callback is handed to the game thread through
+// the poster, so components only ever see it at a frame's start.
 // Headless, a shown advert closes by itself; in a window the platform draws it and the player closes it.
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@ struct SimulatedAdsOptions {
     bool failShow = false;     ///< every show fails with the failed-to-show event
     bool headless = true;      ///< false: the platform shows the advert and calls closeShowing
     bool drivenClock = false;  ///< time moves only by advanceTo (headless runs repeat exactly)
+    bool threaded = true;      ///< false: no worker; runDue (or advanceTo) does the due work on the game thread
 };
 
 /// A banner the service holds, as the platform draws it.
@@ -85,6 +87,9 @@ public:
     /// With a driven clock: move the service's time to t seconds from its start and return once every
     /// piece of work due by then has been done and handed over, so the next frame sees all of it.
     void advanceTo(double t) override;
+    /// Without a worker: do, in due order, every piece of work due by now() (work it queues too, when due),
+    /// handing its callbacks over as the worker would. Nothing with a worker, which does it itself.
+    void runDue() override;
 
     /// The error text of a failed load.
     static constexpr const char* kNoFill = "simulated: no fill";
@@ -96,6 +101,8 @@ private:
 
     void schedule(float seconds, std::function<void()> run);
     void workerLoop();
+    // Without a worker: the first queued work due by now(), taken off the queue; empty when none is.
+    std::function<void()> takeDue();
     void load(bool rewarded, std::string_view unitId, std::function<void(AdHandle, const AdError*)> done);
     void show(AdHandle ad, bool rewarded, std::function<void()> onReward);
 

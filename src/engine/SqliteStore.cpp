@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // Pages the write-ahead log may hold before it is folded into the file (about 256 KiB).
-constexpr int kLogPages = 64;
+[[maybe_unused]] constexpr int kLogPages = 64;  // unused in a browser, which keeps no log
 
 // Rows per batched statement; a commit of many changes runs one statement per batch.
 constexpr std::size_t kBatch = 64;
@@ -259,6 +259,13 @@ SqliteStore::Opened SqliteStore::load(std::string& reason) {
 }
 
 bool SqliteStore::prepare(std::string& reason) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory and is copied to IndexedDB whole between frames, never in the
+    // middle of a transaction: the rollback journal is kept in memory (no second file to copy, no log to
+    // fold in) and syncing is left to that copy.
+    const std::string mode = "memory";
+    bool ok = exec("PRAGMA journal_mode = MEMORY") && exec("PRAGMA synchronous = OFF");
+#else
     // A write-ahead log with NORMAL sync: a commit is one append, and a killed process loses at most
     // the transaction it was writing. Where the log cannot live, a rollback journal with FULL sync.
     sqlite3_stmt* st = nullptr;
@@ -273,6 +280,7 @@ bool SqliteStore::prepare(std::string& reason) {
                                   exec(("PRAGMA wal_autocheckpoint = " + std::to_string(kLogPages)).c_str()) &&
                                   exec(("PRAGMA journal_size_limit = " + std::to_string(kLogPages * 4096)).c_str())
                             : exec("PRAGMA journal_mode = DELETE") && exec("PRAGMA synchronous = FULL");
+#endif
     // One real write proves the file and folder take changes before the game starts.
     ok = ok && exec("BEGIN IMMEDIATE") &&
          exec(

@@ -61,6 +61,9 @@ public:
     virtual bool drivenClock() const = 0;
     /// With a driven clock: move to t seconds from the start and return once everything due is handed over.
     virtual void advanceTo(double t) = 0;
+    /// Where the service has no thread of its own: do the work due by now on the game thread. Called once
+    /// a frame before it, so what that work hands over reaches the frame as a worker's would.
+    virtual void runDue() {}
 };
 
 /// The service the advert components call; a simulated one ships, a network's SDK can replace it.

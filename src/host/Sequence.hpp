@@ -1,8 +1,22 @@
 #pragma once
 // Timed sequences: C++20 coroutines that wait game time or a frame between their steps.
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// The browser build's C++ library has the coroutine support only under its older, experimental name.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace sidearm::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace sidearm::coro
+#else
+#include <experimental/coroutine>
+namespace sidearm::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace sidearm::coro
+#endif
 
 namespace sidearm {
 
@@ -18,13 +32,13 @@ public:
     /// Coroutine plumbing: sequences start suspended and the engine resumes them.
     struct promise_type {
         SequenceWait wait;
-        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }  // game code does not throw
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     /// An empty sequence.
     Sequence() = default;

@@ -32,6 +32,9 @@ public:
     /// Draw world (adverts included) at size pixels and save it as a PNG file; false with error set
     /// when drawing or writing fails.
     virtual bool saveScreenshot(World& world, Vec2 size, const std::string& path, std::string& error) = 0;
+    /// Whether the platform runs threads of the game's own; a browser page without cross-origin isolation
+    /// has none, and the advert service then works on the game thread.
+    virtual bool threads() const { return true; }
     /// Drive run to its end: step() once a frame until it says stop, then finish(); the exit code.
     /// The run may own this backend (the game's does): once run is gone the loop touches nothing of
     /// its own. A loop that hands the run to the platform and returns before it ends (a browser's)

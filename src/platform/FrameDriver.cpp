@@ -57,7 +57,7 @@ void FrameDriver::frame(float realDt, Vec2 screenSize) {
     world_.forEachObject([&](Object& o) {
         if (auto* c = o.get<Camera>()) c->setScreenSize(screenSize);
     });
-    world_.setCanvas(CanvasFit(screenSize).canvas());
+    world_.setCanvas(CanvasFit(screenSize, insets_).canvas());
     world_.frame(realDt);  // its end clears the wheel, which turns for one frame only
     clock_ += realDt;
     ++frames_;

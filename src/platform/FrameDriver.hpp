@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/Math.hpp"
+#include "platform/CanvasFit.hpp"
 #include "platform/FpsOverlay.hpp"
 #include "platform/Frontend.hpp"
 #include "platform/InputMapper.hpp"
@@ -28,6 +29,12 @@ public:
     /// One frame of realDt seconds on a screen of that size: due script events, cameras and canvas, the frame itself.
     void frame(float realDt, Vec2 screenSize);
 
+    /// Pixels of each screen edge that a notch or rounded corner covers; the canvas's safe area keeps clear of them.
+    void setInsets(ScreenInsets insets) {
+        insets_ = insets;
+        mapper_.setInsets(insets);
+    }
+
     /// Write the record (when asked for) and commit the store; 0, or 3 when the record cannot be written.
     int finish();
 
@@ -49,6 +56,7 @@ private:
     std::optional<ScriptedInput> script_;
     std::optional<InputRecorder> recorder_;
     FpsOverlay fps_;
+    ScreenInsets insets_;
     double clock_ = 0;
     long frames_ = 0;
 };

@@ -14,6 +14,9 @@ public:
     /// Seconds to let pass before the next step so that frames keep to the display; asked once after
     /// every step that goes on. A loop whose platform paces it (a browser's) need not ask.
     virtual double idle() { return 0; }
+    /// The page or app goes out of sight: save now, as the platform may run no further frame (a hidden
+    /// page's animation frames stop, and a closing one never gets another).
+    virtual void hidden() {}
     /// End the run, writing what it leaves behind; the process's exit code. Called once, after the last step.
     virtual int finish() = 0;
 };

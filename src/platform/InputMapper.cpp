@@ -24,7 +24,7 @@ InputMapper::InputMapper(World& world) : world_(world) {}
 
 Vec2 InputMapper::toCanvas(Vec2 screen, Vec2 screenSize) {
     // The rectangles are measured on the canvas of this very screen, even when it was resized since the last frame.
-    const CanvasFit fit(screenSize);
+    const CanvasFit fit(screenSize, insets_);
     world_.setCanvas(fit.canvas());
     return fit.toCanvas(screen);
 }

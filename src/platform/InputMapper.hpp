@@ -9,6 +9,7 @@
 
 #include "host/Math.hpp"
 #include "host/Ref.hpp"
+#include "platform/CanvasFit.hpp"
 
 namespace sidearm {
 
@@ -22,6 +23,8 @@ public:
     using Listener = std::function<void(Button&, bool pressed, bool click)>;
 
     explicit InputMapper(World& world);
+    /// Pixels of each screen edge a notch or rounded corner covers, as the canvas is drawn with.
+    void setInsets(ScreenInsets insets) { insets_ = insets; }
 
     /// Listen to presses and releases (the input recorder).
     void setListener(Listener l) { listener_ = std::move(l); }
@@ -57,6 +60,7 @@ public:
     Button* buttonAt(Vec2 canvas) const;
 
 private:
+    ScreenInsets insets_;
     Vec2 toCanvas(Vec2 screen, Vec2 screenSize);
     std::vector<Ref<Button>> buttonsKeyed(const std::string& key) const;
     std::vector<Ref<Button>> buttonsNamed(const std::string& name) const;

@@ -145,7 +145,7 @@ void SceneWalk::walk(World& world, Vec2 screen, DrawList& out) {
         // Forget the clips of sprites no longer drawn (removed, hidden), so the map stays small.
         std::erase_if(clips_, [&](const auto& kv) { return kv.second.seen != walks_; });
     }
-    const CanvasFit fit(screen);
+    const CanvasFit fit(screen, insets_);
     world.setCanvas(fit.canvas());  // the rectangles are measured on this screen's canvas
     for (Object* o : world.roots()) ui(*o, {{0, 0}, fit.scale(), fit.scale()}, false, out);
     if (const AdScreen* ads = world.ads().screen()) AdOverlay::draw(*ads, screen, ads->now(), out);

@@ -9,6 +9,7 @@
 #include "host/Image.hpp"
 #include "host/Math.hpp"
 #include "host/Sprite.hpp"
+#include "platform/CanvasFit.hpp"
 #include "platform/DrawList.hpp"
 
 namespace sidearm {
@@ -30,6 +31,8 @@ public:
     /// the sprites by order, the particle bursts over them, the UI hung in the world, the UI canvas
     /// (which it fits to the screen), then the service's adverts when the platform draws them.
     void walk(World& world, Vec2 screen, DrawList& out);
+    /// Pixels of each screen edge a notch or rounded corner covers: the canvas's safe area keeps clear of them.
+    void setInsets(ScreenInsets insets) { insets_ = insets; }
 
     /// The outline of an image's shape in its unit square (-0.5..0.5 each way); arrows point as named.
     static const std::vector<Vec2>& unitShape(ImageShape shape);
@@ -37,6 +40,7 @@ public:
     static const std::vector<Vec2>& unitShape(SpriteShape shape);
 
 private:
+    ScreenInsets insets_;
     struct SpriteItem {
         int order;
         std::size_t sequence;  // traversal order breaks ties, so drawing is stable

@@ -1,11 +1,15 @@
 // The simulated service on its own: the test thread plays the game thread and pumps the posted calls.
+// Every behaviour holds alike with the worker thread and without it (the browser's mode, where the game
+// thread does the due work once a frame).
 #include "engine/SimulatedAds.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sidearm {
@@ -32,7 +36,12 @@ struct Pump {
     }
 };
 
-constexpr SimulatedAdsOptions kQuick{.loadDelay = 0, .showLength = 0};
+// Each test runs twice: with the worker thread, and with the due work done on the calling thread.
+class SimulatedAdsModes : public testing::TestWithParam<bool> {
+protected:
+    static bool threaded() { return GetParam(); }
+    static SimulatedAdsOptions quick() { return {.loadDelay = 0, .showLength = 0, .threaded = threaded()}; }
+};
 
 struct Loaded {
     AdHandle handle = 0;
@@ -48,8 +57,8 @@ auto recordInto(Loaded& l) {
     };
 }
 
-TEST(SimulatedAds, RewardedAdvertLoadsShowsPaysThenClosesOnce) {
-    SimulatedAds ads(kQuick);
+TEST_P(SimulatedAdsModes, RewardedAdvertLoadsShowsPaysThenClosesOnce) {
+    SimulatedAds ads(quick());
     Pump pump;
     pump.attach(ads);
     std::vector<std::string> events;
@@ -93,9 +102,9 @@ TEST(SimulatedAds, RewardedAdvertLoadsShowsPaysThenClosesOnce) {
     EXPECT_GT(next.handle, l.handle);
 }
 
-TEST(SimulatedAds, FailuresArriveAsErrorsAndEvents) {
+TEST_P(SimulatedAdsModes, FailuresArriveAsErrorsAndEvents) {
     {
-        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failLoad = true});
+        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failLoad = true, .threaded = threaded()});
         Pump pump;
         pump.attach(ads);
         Loaded rewarded, interstitial;
@@ -109,7 +118,7 @@ TEST(SimulatedAds, FailuresArriveAsErrorsAndEvents) {
         }
     }
     {
-        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failShow = true});
+        SimulatedAds ads({.loadDelay = 0, .showLength = 0, .failShow = true, .threaded = threaded()});
         Pump pump;
         pump.attach(ads);
         Loaded l;
@@ -126,7 +135,7 @@ TEST(SimulatedAds, FailuresArriveAsErrorsAndEvents) {
     }
 }
 
-TEST(SimulatedAds, InAWindowThePlayerClosesAndOnlyAFullViewingPays) {
+TEST_P(SimulatedAdsModes, InAWindowThePlayerClosesAndOnlyAFullViewingPays) {
     struct Case {
         float showLength;
         bool watchedToEnd;
@@ -134,7 +143,7 @@ TEST(SimulatedAds, InAWindowThePlayerClosesAndOnlyAFullViewingPays) {
     };
     for (Case c : {Case{0, true, true}, Case{0, false, false}, Case{3600, true, false}}) {
         SCOPED_TRACE(testing::Message() << "length " << c.showLength << " watched " << c.watchedToEnd);
-        SimulatedAds ads({.loadDelay = 0, .showLength = c.showLength, .headless = false});
+        SimulatedAds ads({.loadDelay = 0, .showLength = c.showLength, .headless = false, .threaded = threaded()});
         Pump pump;
         pump.attach(ads);
         Loaded l;
@@ -162,8 +171,8 @@ TEST(SimulatedAds, InAWindowThePlayerClosesAndOnlyAFullViewingPays) {
     }
 }
 
-TEST(SimulatedAds, BannersFillAfterTheDelayAndLeaveWhenDestroyed) {
-    SimulatedAds ads(kQuick);
+TEST_P(SimulatedAdsModes, BannersFillAfterTheDelayAndLeaveWhenDestroyed) {
+    SimulatedAds ads(quick());
     Pump pump;
     pump.attach(ads);
     const AdHandle a = ads.createBanner("bottom");
@@ -183,12 +192,12 @@ TEST(SimulatedAds, BannersFillAfterTheDelayAndLeaveWhenDestroyed) {
     EXPECT_EQ(banners[0].handle, b);
 }
 
-TEST(SimulatedAds, NothingIsCalledAfterTheAdvertOrTheServiceIsGone) {
+TEST_P(SimulatedAdsModes, NothingIsCalledAfterTheAdvertOrTheServiceIsGone) {
     Pump pump;
     int calls = 0;
     {
         // Destroyed while loading: the load never reports.
-        SimulatedAds ads({.loadDelay = 0.05f, .showLength = 0});
+        SimulatedAds ads({.loadDelay = 0.05f, .showLength = 0, .threaded = threaded()});
         pump.attach(ads);
         Loaded l;
         ads.loadInterstitial("unit", {}, recordInto(l));
@@ -207,20 +216,20 @@ TEST(SimulatedAds, NothingIsCalledAfterTheAdvertOrTheServiceIsGone) {
     EXPECT_EQ(calls, 0);
 
     // With the poster cleared nothing is handed over; work still queued is dropped at destruction.
-    SimulatedAds ads({.loadDelay = 0, .showLength = 0});
+    SimulatedAds ads({.loadDelay = 0, .showLength = 0, .threaded = threaded()});
     pump.attach(ads);
     ads.setPoster({});
     ads.initialize([&] { ++calls; });
     ads.waitIdle();
     EXPECT_TRUE(pump.take().empty());
-    SimulatedAds slow({.loadDelay = 3600});
+    SimulatedAds slow({.loadDelay = 3600, .threaded = threaded()});
     slow.initialize([&] { ++calls; });  // the destructor must not wait an hour for it
 }
 
 // A driven clock: work is due by the run's own time, and advanceTo returns only once it is handed over,
 // so a headless run sees every callback on the same frame however fast the machine is.
-TEST(SimulatedAds, DrivenClockHandsOverExactlyWhatIsDueByTheGivenTime) {
-    SimulatedAds ads({.loadDelay = 0.5f, .showLength = 2, .drivenClock = true});
+TEST_P(SimulatedAdsModes, DrivenClockHandsOverExactlyWhatIsDueByTheGivenTime) {
+    SimulatedAds ads({.loadDelay = 0.5f, .showLength = 2, .drivenClock = true, .threaded = threaded()});
     Pump pump;
     pump.attach(ads);
     Loaded l;
@@ -245,6 +254,39 @@ TEST(SimulatedAds, DrivenClockHandsOverExactlyWhatIsDueByTheGivenTime) {
     for (auto& f : pump.take()) f();
     EXPECT_TRUE(paid && closed);
 }
+
+// Without a worker nothing happens between frames: the due work waits for runDue, however long ago it
+// came due, and a zero delay queued by due work still reaches the same hand-over.
+TEST(SimulatedAdsWithoutThreads, DueWorkRunsOnlyInRunDueOnTheCallingThread) {
+    SimulatedAds ads({.loadDelay = 0, .showLength = 0, .threaded = false});
+    Pump pump;
+    pump.attach(ads);
+    Loaded l;
+    ads.loadRewarded("unit", {}, recordInto(l));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(pump.take().empty()) << "no thread did the work behind the game's back";
+    EXPECT_FALSE(ads.canShow(1));
+
+    ads.runDue();
+    for (auto& f : pump.take()) f();
+    ASSERT_EQ(l.calls, 1);
+    bool paid = false;
+    ads.showRewarded(l.handle, [&] { paid = true; });
+    ads.runDue();  // the show's end, due at once, and its hand-over
+    const auto calls = pump.take();
+    EXPECT_EQ(calls.size(), 1u);
+    for (auto& f : calls) f();
+    EXPECT_TRUE(paid);
+
+    SimulatedAds later({.loadDelay = 3600, .threaded = false});
+    pump.attach(later);
+    later.initialize([] {});
+    later.runDue();
+    EXPECT_TRUE(pump.take().empty()) << "not due yet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, SimulatedAdsModes, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Worker" : "GameThread"; });
 
 }  // namespace
 }  // namespace sidearm

@@ -82,6 +82,13 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {{"--frame-time", "1.5"}, "--frame-time"},  // one frame would run 75 physics steps and more
         {{"--frame-time", "inf"}, "--frame-time"},
         {{"--seconds", "1e308"}, "from 0 to 86400"},  // a headless run of that length never ends
+        // Decimals are read as from_chars reads them, on every C++ library.
+        {{"--seconds", " 1"}, "--seconds"},
+        {{"--seconds", "+1"}, "--seconds"},
+        {{"--seconds", "0x10"}, "--seconds"},
+        {{"--seconds", "1e999"}, "--seconds"},
+        {{"--frame-time", "1e-999"}, "--frame-time"},
+        {{"--seconds", "1,5"}, "--seconds"},
         {{"--frames", "10000001"}, "from 0 to 10000000"},
         {{"--scene", "b\xff\xfe"}, "(got \"b\\xff\\xfe\")"},  // nothing unprintable reaches the terminal
         {{"--scene", std::string(129, 'b')}, "--scene needs the name of a scene"},

@@ -75,7 +75,7 @@ bool SdlBackend::saveScreenshot(World& world, Vec2 size, const std::string& path
     {
         DrawList list;
         SceneWalk().walk(world, picture, list);
-        SdlPainter(sdl, world.log()).paint(list);
+        SdlPainter(sdl, world.log(), world.contentDir()).paint(list);
     }
     for (auto& [cam, was] : cameras) cam->setScreenSize(was);
     world.setCanvas(canvas);

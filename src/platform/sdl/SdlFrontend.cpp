@@ -86,8 +86,12 @@ bool SdlFrontend::open() {
         width = desktop.w;
         height = desktop.h;
     }
-    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; at the screen's own pixels, so a phone's picture is sharp.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    window_ = SDL_CreateWindow("Sidearm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         world_.log().error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
@@ -106,7 +110,7 @@ bool SdlFrontend::open() {
         world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
+    painter_ = std::make_unique<SdlPainter>(renderer_, world_.log(), world_.contentDir());
     world_.setDrawer([this](World& w) {
         walk_.walk(w, painter_->outputSize(), next_);
         // The figures change twice a second, so an idle menu still shows nearly no new frames.

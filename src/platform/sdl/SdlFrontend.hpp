@@ -53,6 +53,12 @@ public:
     bool finished() const { return closed_ || driver_.finished(); }
     /// The window, once open.
     SDL_Window* window() const { return window_; }
+    /// Pixels of each screen edge a notch or rounded corner covers (a browser's page reports them): the
+    /// canvas's safe area, where the HUD lies, keeps clear of them in the frame, the drawing and the pointers.
+    void setInsets(ScreenInsets insets) {
+        driver_.setInsets(insets);
+        walk_.setInsets(insets);
+    }
 
 private:
     void handle(const SDL_Event& e);

@@ -14,7 +14,7 @@ constexpr int kMaxLabelPixels = 2048;         // a text set larger would be a te
 
 }  // namespace
 
-SdlLabels::SdlLabels(SDL_Renderer* r, Log& log) : r_(r), log_(log) {
+SdlLabels::SdlLabels(SDL_Renderer* r, Log& log, std::string contentDir) : r_(r), log_(log), contentDir_(std::move(contentDir)) {
     if (TTF_Init() != 0) {
         log_.warning(std::string("text cannot be drawn: ") + TTF_GetError());
         fontWarned_ = true;
@@ -43,8 +43,10 @@ TTF_Font* SdlLabels::font(int pixels) {
     if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
     if (TTF_WasInit())
-        for (const char* path : kFonts)
-            if ((f = TTF_OpenFont(path, pixels))) break;
+        for (const std::string& folder :
+             {contentDir_.empty() ? std::string() : contentDir_ + "/fonts", std::string(kSystemFontFolder)})
+            for (const char* name : kFonts)
+                if (!f && !folder.empty()) f = TTF_OpenFont((folder + "/" + name).c_str(), pixels);
     if (!f && !fontWarned_) {
         log_.warning(std::string("the UI font cannot be opened: ") + TTF_GetError());
         fontWarned_ = true;

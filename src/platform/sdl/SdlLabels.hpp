@@ -16,8 +16,9 @@ class Log;
 /// The text of a painter.
 class SdlLabels final {
 public:
-    /// Paints through r; the log gets a warning once when the UI font cannot be opened.
-    SdlLabels(SDL_Renderer* r, Log& log);
+    /// Paints through r with the UI font of contentDir's fonts/ (or the system's, failing that); the log gets
+    /// a warning once when no font opens.
+    SdlLabels(SDL_Renderer* r, Log& log, std::string contentDir = {});
     ~SdlLabels();
     SdlLabels(const SdlLabels&) = delete;
     SdlLabels& operator=(const SdlLabels&) = delete;
@@ -29,9 +30,11 @@ public:
     /// Glyph textures held now.
     std::size_t cached() const { return texts_.size(); }
 
-    /// The UI font, the first of these that opens.
-    static constexpr const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    /// The UI font, the first of these that opens: the build copies the first into the content's fonts/, so
+    /// every build (the browser's too) carries its own; the system's folder is the fallback for other content.
+    static constexpr const char* kFonts[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
+    /// The system's folder of the UI font.
+    static constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
 
 private:
     struct TextTexture {
@@ -45,6 +48,7 @@ private:
 
     SDL_Renderer* r_;
     Log& log_;
+    std::string contentDir_;
     long frame_ = 0;
     bool fontWarned_ = false;
     std::map<int, TTF_Font*> fonts_;

@@ -25,7 +25,8 @@ SDL_Color toSdl(Color c) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* r, Log& log) : r_(r), log_(log), labels_(r, log) {}
+SdlPainter::SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir)
+    : r_(r), log_(log), labels_(r, log, std::move(contentDir)) {}
 
 SdlPainter::~SdlPainter() {
     for (auto& [key, s] : sheets_) SDL_DestroyTexture(s.texture);
@@ -170,6 +171,10 @@ struct AxisMap {
         return m;
     }
     float fullMin() const { return std::min(a, a + b); }
+    float fullMax() const { return std::max(a, a + b); }
+    // Pixels the whole frame covers, from its rounded start to its rounded end: so a neighbour that starts
+    // where it ends starts on the next pixel, whatever the fractions (rounding the width alone leaves seams).
+    int pixels() const { return static_cast<int>(std::lround(fullMax()) - std::lround(fullMin())); }
 };
 
 std::uint32_t tinted(std::uint32_t rgba, SDL_Color t) {
@@ -335,8 +340,8 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
             const AxisMap& my = along ? mv : mu;
             // A frame shown larger than the largest picture (a sliver of a huge texture) is drawn as it goes.
             const bool fits = std::fabs(mx.b) <= kMaxScaledPixels && std::fabs(my.b) <= kMaxScaledPixels;
-            const int w = fits ? static_cast<int>(std::lround(std::fabs(mx.b))) : 0;
-            const int h = fits ? static_cast<int>(std::lround(std::fabs(my.b))) : 0;
+            const int w = fits ? mx.pixels() : 0;
+            const int h = fits ? my.pixels() : 0;
             if (w > 0 && h > 0 && static_cast<long>(w) * h <= kMaxScaledPixels) {
                 ScaledKey key{p.sheet.get(), p.frame, w, h, across, mx.b < 0, my.b < 0, {col.r, col.g, col.b, col.a}};
                 if (const ScaledTexture* tex = scaledFrame(p.sheet, key)) {

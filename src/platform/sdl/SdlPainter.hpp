@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/DrawList.hpp"
@@ -21,7 +22,8 @@ class Log;
 class SdlPainter final {
 public:
     /// Paints through r; the log gets a warning once when the UI font cannot be opened.
-    SdlPainter(SDL_Renderer* r, Log& log);
+    /// contentDir: where the UI font is looked for first (its fonts/).
+    SdlPainter(SDL_Renderer* r, Log& log, std::string contentDir = {});
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -54,7 +56,11 @@ private:
         int frame, w, h;
         bool transposed, flipX, flipY;
         std::array<Uint8, 4> tint;
-        auto operator<=>(const ScaledKey&) const = default;
+        // By hand: the browser build's C++ library cannot default <=> over a std::array.
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(sheet, frame, w, h, transposed, flipX, flipY, tint) <
+                   std::tie(o.sheet, o.frame, o.w, o.h, o.transposed, o.flipX, o.flipY, o.tint);
+        }
     };
     struct ScaledTexture {
         std::weak_ptr<const SpriteSheet> sheet;

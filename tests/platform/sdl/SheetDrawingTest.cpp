@@ -1,6 +1,8 @@
 // Sprites drawn from sheets: the clip the Animator's flags pick, frame timing, tiling with the texture
 // offset and mirroring, and effect flipbooks, checked both in the draw list and in painted pixels.
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/SpriteSheetFile.hpp"
 #include "host/Animator.hpp"
@@ -127,6 +129,29 @@ TEST_F(SheetDrawing, TilesRepeatAcrossTheSpriteSlidByTheOffsetAndMirrored) {
     draw();
     EXPECT_EQ(at(-1.75f, 0), 'g');
     EXPECT_EQ(at(-1.25f, 0), 'r');
+}
+
+// Tiles side by side whose width on screen is a fraction of a pixel over a whole one (as ground tiles are
+// at a phone's pixel ratio): the rounded edges of neighbours meet, with no column of background between.
+TEST_F(SheetDrawing, TilesAtFractionalPixelWidthsLeaveNoSeams) {
+    for (float width : {1.02f, 1.3f, 0.77f}) {
+        SCOPED_TRACE(width);
+        world.forEachObject([](Object& o) {
+            if (o.name() == "Picture") o.setShown(false);
+        });
+        constexpr int kTiles = 9;
+        for (int i = 0; i < kTiles; ++i) picture({(i - kTiles / 2) * width + 0.013f, 0, 0}, {width, 1});
+        draw();
+        const float left = 160 + (-(kTiles / 2) * width + 0.013f - width / 2) * 18, right = left + kTiles * width * 18;
+        std::string row;
+        for (int x = static_cast<int>(std::ceil(left)) + 1; x < static_cast<int>(right) - 1; ++x) {
+            SDL_Color c;
+            const auto* p = static_cast<const Uint8*>(surface->pixels) + 90 * surface->pitch + x * 4;
+            SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), surface->format, &c.r, &c.g, &c.b, &c.a);
+            row += c.r > 200 || c.g > 200 ? '#' : '-';
+        }
+        EXPECT_EQ(row.find('-'), std::string::npos) << row;
+    }
 }
 
 TEST_F(SheetDrawing, AnEffectsFlipbookShowsOnceFromEachBurst) {
