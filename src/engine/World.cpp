@@ -223,7 +223,6 @@ void World::remove(Object& o, float delay) {
 }
 
 void World::componentAdded(Object& o, Component& c) {
-    ++layoutVersion_;
     // Each per-frame loop visits only the kinds that override its hook.
     for (int k = 0; k < Impl::kLists; ++k)
         if (c.hooks_ & Impl::kListHook[k]) impl_->lists[k].add(c, k);
@@ -247,7 +246,6 @@ void World::componentAdded(Object& o, Component& c) {
 void World::objectHidden(Object& o) { physics_->objectHidden(o); }
 
 void World::objectShown(Object& o) {
-    ++layoutVersion_;
     physics_->objectShown(o);
     if (building_ || !o.shown()) return;
     std::vector<Object*> subtree;

@@ -95,8 +95,6 @@ public:
     void setCanvas(const UIRect::Canvas& canvas) { canvas_ = canvas; }
     /// The UI canvas now: 1280x720 until a platform says otherwise.
     const UIRect::Canvas& canvas() const { return canvas_; }
-    /// Called at the end of each frame after removals and loads (the platform's recorder, tests).
-    void setEndOfFrame(std::function<void(World&)> f) { endOfFrame_ = std::move(f); }
 
     /// Every live object at the scene's top, in order.
     const std::vector<Object*>& roots() const { return roots_; }
@@ -189,9 +187,6 @@ public:
 
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
     bool building() const { return building_; }
-    /// Bumped whenever a component is added or an object is shown, so the physics bridge only looks
-    /// for new bodies and colliders when there can be some.
-    unsigned long layoutVersion() const { return layoutVersion_; }
 
 private:
     friend class Object;
@@ -241,7 +236,6 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::function<void(World&)> drawer_;
-    std::function<void(World&)> endOfFrame_;
     double gameTime_ = 0, levelStart_ = 0;
     UIRect::Canvas canvas_;
     float timeScale_ = 1;
@@ -249,7 +243,6 @@ private:
     bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
-    unsigned long layoutVersion_ = 0;
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};
