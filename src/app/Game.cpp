@@ -57,6 +57,7 @@ int playIn(World& world, const Options& options) {
     run.width = options.width;
     run.height = options.height;
     int code = runFrontend(world, run);
+    if (world.failed() && code == kExitDone) code = kExitContent;  // the World has logged why
 
     // What the run leaves behind is written even after a faulty input file, so a tool always sees
     // the state it ran into; a file that cannot be written turns a clean run into bad content.

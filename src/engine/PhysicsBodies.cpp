@@ -134,7 +134,8 @@ void PhysicsWorld::Impl::buildNew() {
     building.clear();
     building.swap(pending);
     for (auto [o, h] : building) {
-        if (!detail::alive(h) || !o->live_ || !o->shown()) continue;  // a hidden one is queued when shown
+        // A hidden one is queued when shown; one without parts was disregarded (a spawn refused).
+        if (!detail::alive(h) || !o->live_ || !o->shown() || !o->physicsParts_) continue;
         const auto& comps = o->components();
         if (Body* b = o->get<Body>(); b && !b->native_) makeBody(*o, b);
         for (std::size_t i = 0; i < comps.size(); ++i) {

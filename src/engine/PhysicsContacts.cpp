@@ -120,6 +120,7 @@ void PhysicsWorld::Impl::createFixture(FixtureRec& f) {
     def.filter = filterOf(f.layer);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&f);
     f.fixture = f.body->body->CreateFixture(&def);
+    made.push_back(f.fixture);
     checkMass(*f.body);
     wakeOverlapping(*f.fixture);
 }
@@ -199,6 +200,33 @@ void PhysicsWorld::Impl::dropFixtureRec(FixtureRec& f, bool resetNative) {
     }
     auto& v = body.fixtures;
     std::erase_if(v, [&](const std::unique_ptr<FixtureRec>& p) { return p.get() == &f; });
+}
+
+bool PhysicsWorld::Impl::crowded() {
+    // Each new fixture meets at most every fixture there is: few new ones cannot pass the budget.
+    std::size_t fixtures = static_cast<std::size_t>(b2->GetProxyCount());
+    if (made.empty() || made.size() * fixtures <= kMaxNewOverlaps) return false;
+    // The pairs Box2D's broad phase would list, given up on past the bound, so the count costs what the
+    // bound allows and no more.
+    class Counter final : public b2QueryCallback {
+    public:
+        explicit Counter(std::size_t limit) : limit_(limit) {}
+        bool ReportFixture(b2Fixture* g) override {
+            if (g != own) ++pairs;
+            return pairs <= limit_;
+        }
+        b2Fixture* own = nullptr;
+        std::size_t pairs = 0;
+
+    private:
+        std::size_t limit_;
+    } counter(kMaxNewOverlaps);
+    for (b2Fixture* f : made) {
+        counter.own = f;
+        b2->QueryAABB(&counter, f->GetAABB(0));
+        if (counter.pairs > kMaxNewOverlaps) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::Impl::deliver() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/CollisionMatrix.hpp"
+#include "engine/PhysicsLimits.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "host/Body.hpp"
 #include "host/Collider.hpp"
@@ -157,6 +158,22 @@ struct PhysicsWorld::Impl {
         FixtureRec* b;
     };
 
+    // Box2D's own filter, and the step's budget: a new contact past kMaxContacts is refused, and the step
+    // marked as over it, so a pile of bodies costs a bounded step and then an error instead of a hang.
+    class Budget final : public b2ContactFilter {
+    public:
+        explicit Budget(Impl& impl) : impl_(impl) {}
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+            if (static_cast<std::size_t>(impl_.b2->GetContactCount()) < kMaxContacts) return true;
+            impl_.overBudget = true;
+            return false;
+        }
+
+    private:
+        Impl& impl_;
+    };
+
     // Only records what Box2D says; game code runs after the step.
     class Listener final : public b2ContactListener {
     public:
@@ -168,10 +185,18 @@ struct PhysicsWorld::Impl {
         Impl& impl_;
     };
 
-    explicit Impl(World& w) : world(w), listener(*this) { makeWorld(); }
+    explicit Impl(World& w) : world(w), listener(*this), budget(*this) { makeWorld(); }
 
     World& world;
     Listener listener;
+    Budget budget;
+    bool overBudget = false;  // a step met more contacts than kMaxContacts
+    bool stopped = false;     // the physics has ended for good; steps do nothing
+    // Body and collider components of live objects (built or not), against the caps.
+    std::size_t bodyParts = 0, colliderParts = 0;
+    // Fixtures made in this step's sync and build, for crowded(); nothing frees a fixture between its making
+    // and the check, which empties the list.
+    std::vector<b2Fixture*> made;
     Vec2 gravity{0, -9.81f};
     std::unique_ptr<b2World> b2;
     // In the order built, so steps repeat exactly: a freed body leaves a hole, and the holes are closed
@@ -200,6 +225,7 @@ struct PhysicsWorld::Impl {
     void makeWorld() {
         b2 = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
         b2->SetContactListener(&listener);
+        b2->SetContactFilter(&budget);
     }
 
     static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
@@ -288,6 +314,8 @@ struct PhysicsWorld::Impl {
     void buildCollider(Object& carrier, Collider& c);
     void dropFixtureRec(FixtureRec& f, bool resetNative);
     void deliver();
+    // Whether the fixtures made since the last step overlap more than the step's budget allows.
+    bool crowded();
 
     // Keeping Box2D in step with the objects (PhysicsSync.cpp).
     void applySettings(BodyRec& r);

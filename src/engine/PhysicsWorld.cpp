@@ -1,6 +1,11 @@
 #include "engine/PhysicsWorld.hpp"
 
+#include <string>
+#include <vector>
+
+#include "engine/JsonDoc.hpp"
 #include "engine/PhysicsImpl.hpp"
+#include "engine/PhysicsLimits.hpp"
 #include "engine/World.hpp"
 
 namespace sidearm {
@@ -94,6 +99,8 @@ void PhysicsWorld::reset() {
     m.moving.clear();
     m.b2->SetContactListener(nullptr);
     m.touching.clear();
+    m.overBudget = m.stopped = false;
+    m.made.clear();
     m.begins.clear();
     m.bodies.clear();
     m.holes = 0;
@@ -103,20 +110,78 @@ void PhysicsWorld::reset() {
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
     using Phase = World::Phase;
+    if (m.stopped) return;
+    // Spawns past the caps are refused; this holds the bodies and colliders made any other way.
+    if (pastCaps()) {
+        m.stopped = true;
+        m.world.fail("scene " + JsonDoc::printable(m.world.activeSceneName()) + " holds " + std::to_string(m.bodyParts) +
+                     " bodies and " + std::to_string(m.colliderParts) + " colliders, past the " + std::to_string(kMaxBodies) +
+                     " bodies and " + std::to_string(kMaxFixtures) + " colliders one scene may hold; the physics stops");
+        return;
+    }
     m.syncAll();
     m.buildNew();
     m.ensureMass();
+    const bool crowded = m.crowded();
+    m.made.clear();
+    if (crowded) {
+        // Box2D's broad phase would list every pair of the crowd before any budget could stop it.
+        m.stopped = true;
+        m.world.fail("scene " + JsonDoc::printable(m.world.activeSceneName()) + ": the colliders built in one step overlap " +
+                     std::to_string(kMaxNewOverlaps) + " times or more (" + std::to_string(m.bodyParts) + " bodies, " +
+                     std::to_string(m.colliderParts) + " colliders): too many bodies overlap; the physics stops");
+        return;
+    }
     m.world.lap(Phase::PhysicsSync);
     m.begins.clear();  // begins outside a step (none are expected) are not reported
     m.b2->Step(dt, kVelocityIterations, kPositionIterations);
     m.world.lap(Phase::PhysicsStep);
+    if (m.overBudget) {
+        // The step went on with the contacts it had, but the next would cost as much again: the scene
+        // asks more than a frame can do. Its state is kept for the outputs; nothing is reported.
+        m.stopped = true;
+        m.begins.clear();
+        m.world.fail("scene " + JsonDoc::printable(m.world.activeSceneName()) + ": a physics step met more than " +
+                     std::to_string(kMaxContacts) + " contacts (" + std::to_string(m.bodyParts) + " bodies, " +
+                     std::to_string(m.colliderParts) + " colliders): too many bodies overlap; the physics stops");
+        return;
+    }
     m.writeBack();
     m.world.lap(Phase::WriteBack);
     m.deliver();
     m.world.lap(Phase::Contacts);
 }
 
-void PhysicsWorld::componentAdded(Object& o) { impl_->queue(o); }
+void PhysicsWorld::componentAdded(Object& o, Component& c) {
+    if (c.isBody()) ++impl_->bodyParts;
+    if (c.isCollider()) ++impl_->colliderParts;
+    impl_->queue(o);
+}
+
+void PhysicsWorld::disregard(Object& top) {
+    std::vector<Object*> all{&top};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Object& o = *all[i];
+        for (auto& comp : o.components()) {
+            if (!comp->physical_) continue;
+            comp->physical_ = false;
+            --o.physicsParts_;
+            if (comp->isBody()) --impl_->bodyParts;
+            if (comp->isCollider()) --impl_->colliderParts;
+        }
+        all.insert(all.end(), o.children().begin(), o.children().end());
+    }
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodyParts; }
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderParts; }
+
+bool PhysicsWorld::pastCaps() const { return impl_->bodyParts > kMaxBodies || impl_->colliderParts > kMaxFixtures; }
+
+std::size_t PhysicsWorld::contactCount() const { return static_cast<std::size_t>(impl_->b2->GetContactCount()); }
+
+bool PhysicsWorld::stopped() const { return impl_->stopped; }
 
 void PhysicsWorld::objectShown(Object& o) { impl_->touchSubtree(o, true); }
 
@@ -137,6 +202,10 @@ void PhysicsWorld::componentSwitched(Component& c) {
 void PhysicsWorld::objectRemoved(Object& o) {
     Impl& m = *impl_;
     for (auto& comp : o.components()) {
+        if (comp->physical_) {
+            if (comp->isBody()) --m.bodyParts;
+            if (comp->isCollider()) --m.colliderParts;
+        }
         if (!comp->isCollider()) continue;
         auto* c = static_cast<Collider*>(comp.get());
         if (!c->native_) continue;

@@ -102,6 +102,11 @@ public:
     void forEachObject(const std::function<void(Object&)>& fn) const;
     /// Whether a component asked to quit.
     bool quitRequested() const { return quit_; }
+    /// End the run as bad content: why goes to the log as one error line (the first only), and the run
+    /// quits after this frame. The physics calls it for a scene that asks more than a frame can do.
+    void fail(const std::string& why);
+    /// Whether the run failed; a run that did exits as bad content.
+    bool failed() const { return failed_; }
     /// Whether a scene load waits for the end of the frame.
     bool loadPending() const { return !pendingScene_.empty(); }
 
@@ -243,6 +248,8 @@ private:
     bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
+    bool failed_ = false;
+    bool spawnRefusalSaid_ = false;  // a spawn past the physics caps was refused in this scene
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};
