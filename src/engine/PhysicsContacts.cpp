@@ -57,12 +57,16 @@ void PhysicsWorld::Impl::began(b2Contact* c) {
     if (sensor) touching.push_back({a, b});
 }
 
+void PhysicsWorld::Impl::Listener::BeginContact(b2Contact* c) { impl_.began(c); }
+
 void PhysicsWorld::Impl::ended(b2Contact* c) {
     FixtureRec* a = recOf(c->GetFixtureA());
     FixtureRec* b = recOf(c->GetFixtureB());
     if (a && b) woken(*a, *b);
     std::erase_if(touching, [&](const Pair& p) { return p.a == a && p.b == b; });
 }
+
+void PhysicsWorld::Impl::Listener::EndContact(b2Contact* c) { impl_.ended(c); }
 
 // The collider's placement in its body's frame: offset and turn (radians) of the carrier.
 void PhysicsWorld::Impl::placeIn(const BodyRec& body, const Object& carrier, Vec2& pos, float& angle) {

@@ -178,8 +178,9 @@ struct PhysicsWorld::Impl {
     class Listener final : public b2ContactListener {
     public:
         explicit Listener(Impl& impl) : impl_(impl) {}
-        void BeginContact(b2Contact* c) override { impl_.began(c); }
-        void EndContact(b2Contact* c) override { impl_.ended(c); }
+        // In PhysicsContacts.cpp, beside began() and ended(), so these calls of every step inline.
+        void BeginContact(b2Contact* c) override;
+        void EndContact(b2Contact* c) override;
 
     private:
         Impl& impl_;
@@ -305,8 +306,10 @@ struct PhysicsWorld::Impl {
     void ensureMass();
 
     // Fixtures and contacts (PhysicsContacts.cpp).
-    void began(b2Contact* c);
-    void ended(b2Contact* c);
+    // Inline, as every call of these three is in the source that defines them: the calls, once for each
+    // contact or body a step meets, stay out of the way as they did when the bridge was one file.
+    inline void began(b2Contact* c);
+    inline void ended(b2Contact* c);
     static void placeIn(const BodyRec& body, const Object& carrier, Vec2& pos, float& angle);
     void createFixture(FixtureRec& f);
     void wakeOverlapping(b2Fixture& f);
@@ -318,7 +321,7 @@ struct PhysicsWorld::Impl {
     bool crowded();
 
     // Keeping Box2D in step with the objects (PhysicsSync.cpp).
-    void applySettings(BodyRec& r);
+    inline void applySettings(BodyRec& r);
     void syncBody(BodyRec& r);
     void syncAll();
     void writeBack();

@@ -78,8 +78,7 @@ TEST(Limits, ASpawnPastTheCapsIsRefusedWithOneErrorAndTheGameGoesOn) {
         EXPECT_EQ(t->spawn({c.spawn}, {0, 70, 0}, {}), nullptr);
         const auto said = errors(t);
         ASSERT_EQ(said.size(), 1u) << "one error for the scene, not one a spawn";
-        EXPECT_EQ(said[0].find(std::string("cannot spawn ") + c.spawn + ": the scene would hold more than the 8000 bodies"),
-                  0u)
+        EXPECT_EQ(said[0].find(std::string("cannot spawn ") + c.spawn + ": the scene would hold more than the 8000 bodies"), 0u)
             << said[0];
         t.step(2, kStepFrame);
         EXPECT_FALSE(t->failed()) << "a refused spawn is the game's to live with";
@@ -93,9 +92,9 @@ TEST(Limits, ASpawnPastTheCapsIsRefusedWithOneErrorAndTheGameGoesOn) {
 TEST(Limits, AStepPastItsBudgetEndsTheRunWithOneError) {
     struct Case {
         const char* what;
-        int crates;             // in one place
-        std::size_t bodies;     // more, made by hand (past the cap, as no spawn can)
-        const char* says;       // the error, or "" when the run goes on
+        int crates;          // in one place
+        std::size_t bodies;  // more, made by hand (past the cap, as no spawn can)
+        const char* says;    // the error, or "" when the run goes on
     };
     const Case cases[] = {
         {"a pile within the budgets", 60, 0, ""},
@@ -142,8 +141,8 @@ TEST(Limits, APathologicalSceneExitsAsBadContent) {
     }
     const fs::path err = dir / "stderr.txt";
     const std::string cmd = std::string("'") + SIDEARM_BINARY + "' --headless --frames 30 --scene-file '" +
-                            (dir / "pile.json").string() + "' --data-dir '" + (dir / "data").string() + "' 2>'" +
-                            err.string() + "' >/dev/null";
+                            (dir / "pile.json").string() + "' --data-dir '" + (dir / "data").string() + "' 2>'" + err.string() +
+                            "' >/dev/null";
     const int status = std::system(cmd.c_str());
     std::ifstream in(err);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
