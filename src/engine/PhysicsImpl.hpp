@@ -158,13 +158,21 @@ struct PhysicsWorld::Impl {
         FixtureRec* b;
     };
 
-    // Box2D's own filter, and the step's budget: a new contact past kMaxContacts is refused, and the step
-    // marked as over it, so a pile of bodies costs a bounded step and then an error instead of a hang.
+    // Box2D's filtering rule, and the step's budget: a new contact past kMaxContacts is refused, and the
+    // step marked as over it, so a pile of bodies costs a bounded step and then an error instead of a hang.
+    // The rule is written out here rather than asked of the library's own filter: the broad phase asks
+    // for every new pair, and a call into the shared library each time showed in the stress benchmark.
     class Budget final : public b2ContactFilter {
     public:
         explicit Budget(Impl& impl) : impl_(impl) {}
         bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-            if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+            const b2Filter& fa = a->GetFilterData();
+            const b2Filter& fb = b->GetFilterData();
+            if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) {
+                if (fa.groupIndex < 0) return false;
+            } else if ((fa.maskBits & fb.categoryBits) == 0 || (fa.categoryBits & fb.maskBits) == 0) {
+                return false;
+            }
             if (static_cast<std::size_t>(impl_.b2->GetContactCount()) < kMaxContacts) return true;
             impl_.overBudget = true;
             return false;
