@@ -176,6 +176,7 @@ int Game::finish() {
         running_ = false;
         code_ = frontend_->finish();
     }
+    if (world_ && world_->failed() && code_ == kExitDone) code_ = kExitContent;  // the World has logged why
     if (frontend_) {
         // What the run leaves behind is written even after a faulty input file, so a tool always sees
         // the state it ran into; a file that cannot be written turns a clean run into bad content.

@@ -68,11 +68,12 @@ void World::prefetchAhead(const std::vector<Component*>& list, std::size_t i, st
     // filled the caches with other things: ask for the next ones' memory ahead.
     // Two lines of a component, whose own fields follow the base's; the start of its object, which keeps
     // what the loops and most hooks read in its first 64 bytes.
-    if (i + 8 < n) {
-        const char* c = reinterpret_cast<const char*>(list[i + 8]);
-        __builtin_prefetch(c);
-        __builtin_prefetch(c + 64);
-    }
+    // A slot may be a hole (null) that the list closes later: a pointer past it is not to be formed.
+    if (i + 8 < n)
+        if (const char* c = reinterpret_cast<const char*>(list[i + 8])) {
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
     if (i + 4 < n)
         if (const Component* d = list[i + 4]) __builtin_prefetch(d->object_);
 }

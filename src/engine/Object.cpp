@@ -7,6 +7,7 @@
 #include "engine/World.hpp"
 #include "host/Component.hpp"
 #include "host/Expect.hpp"
+#include "host/Log.hpp"
 #include "host/Object.hpp"
 #include "host/Transform.hpp"
 
@@ -67,9 +68,15 @@ Object* Object::findChild(std::string_view name) const {
 
 void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_) return;
-    // Refuse a cycle: an object cannot go under itself or its own descendant.
-    for (const Object* p = parent; p; p = p->parent_)
-        if (p == this) return;
+    // A cycle would cut the object and its subtree off from the scene: an object cannot go under itself
+    // or its own descendant. A game that asks for one has a fault; it is named, and the call does nothing.
+    for (const Object* p = parent; p; p = p->parent_) {
+        if (p != this) continue;
+        worldOf(*host_).log().error("cannot put " + Log::printable(path()) + " under " + Log::printable(parent->path()) +
+                                    (parent == this ? ", itself" : ", its own descendant") + "; it stays where it was");
+        SIDEARM_EXPECT(false, "an object was put under itself or its own descendant");
+        return;
+    }
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();

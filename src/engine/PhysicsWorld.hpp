@@ -1,8 +1,10 @@
 #pragma once
 // The bridge to Box2D: builds bodies and fixtures for Body/BoxCollider/CircleCollider components,
 // keeps them and the transforms in step, steps the world and reports contacts to components.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/Physics.hpp"
 
@@ -33,8 +35,8 @@ public:
     /// disabled), step Box2D, move the objects of dynamic and kinematic bodies, then report the step's
     /// contacts: trigger and collision begins first, then a persists report for every touching trigger pair.
     void step(float dt);
-    /// A body or collider was added to o: it is built at the next step once o is shown.
-    void componentAdded(Object& o);
+    /// A body or collider c was added to o: it is built at the next step once o is shown.
+    void componentAdded(Object& o, Component& c);
     /// o was shown or re-parented: bodies and colliders of it and its descendants are built or updated.
     void objectShown(Object& o);
     /// o was hidden: the bodies of it and its descendants are switched off at the next step.
@@ -45,6 +47,20 @@ public:
     void componentSwitched(Component& c);
     /// Forget an object's bodies before it is deleted (the World calls it at the end of a frame).
     void objectRemoved(Object& o);
+    /// Forget the bodies and colliders of o and its descendants, made but never to be built (a spawn
+    /// refused): they no longer count, and no step builds them.
+    void disregard(Object& o);
+
+    /// Body components in the scene (built or not), as kMaxBodies counts them.
+    std::size_t bodyCount() const;
+    /// Collider components in the scene (built or not), as kMaxFixtures counts them.
+    std::size_t colliderCount() const;
+    /// Whether the scene holds more bodies or colliders than one scene may.
+    bool pastCaps() const;
+    /// Box2D's contacts now (pairs whose boxes overlap, touching or not).
+    std::size_t contactCount() const;
+    /// Whether the physics stopped for good: a step met more than it may do (the World was told why).
+    bool stopped() const;
 
     /// Body velocity, for Body::velocity().
     Vec2 velocityOf(const Body& b) const;

@@ -10,6 +10,7 @@
 #include "engine/ContentFolder.hpp"
 #include "engine/InputState.hpp"
 #include "engine/MemoryStore.hpp"
+#include "engine/PhysicsLimits.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Scheduler.hpp"
@@ -142,6 +143,12 @@ bool World::loadParsed(const std::string& path, const std::string& name) {
     return true;
 }
 
+void World::fail(const std::string& why) {
+    if (!failed_) log_.error(why);
+    failed_ = true;
+    quit_ = true;
+}
+
 void World::startEmptyScene(const std::string& name) {
     clearScene();
     sceneName_ = name;
@@ -158,6 +165,7 @@ void World::runPendingCreation() {
 
 void World::clearScene(bool hooks) {
     pendingScene_.clear();
+    spawnRefusalSaid_ = false;
     impl_->timedRemovals.clear();
     for (Object* o : roots_) impl_->markRemoving(*o);
     flushRemovals(hooks);
@@ -203,6 +211,18 @@ Object* World::spawn(const TemplateRef& t, Vec3 position, Quat rotation) {
         log_.error(error.empty() ? "unknown template " + t.name : error);
         return nullptr;
     }
+    if (physics_->pastCaps()) {
+        // The copy is made but never created nor built; it goes at the end of the frame.
+        impl_->pendingCreation.resize(from);
+        physics_->disregard(*o);
+        impl_->markRemoving(*o);
+        if (!spawnRefusalSaid_)
+            log_.error("cannot spawn " + Log::printable(t.name) + ": the scene would hold more than the " +
+                       std::to_string(kMaxBodies) + " bodies or " + std::to_string(kMaxFixtures) +
+                       " colliders one scene may hold; this and any later such spawn in the scene are refused");
+        spawnRefusalSaid_ = true;
+        return nullptr;
+    }
     if (!outer) {
         // The whole copy gets its creation hooks at once, before spawn returns.
         std::vector<Object*> made(impl_->pendingCreation.begin() + static_cast<std::ptrdiff_t>(from),
@@ -223,7 +243,6 @@ void World::remove(Object& o, float delay) {
 }
 
 void World::componentAdded(Object& o, Component& c) {
-    ++layoutVersion_;
     // Each per-frame loop visits only the kinds that override its hook.
     for (int k = 0; k < Impl::kLists; ++k)
         if (c.hooks_ & Impl::kListHook[k]) impl_->lists[k].add(c, k);
@@ -233,7 +252,7 @@ void World::componentAdded(Object& o, Component& c) {
     if (roles & (detail::kRoleBody | detail::kRoleCollider)) {
         c.physical_ = true;
         ++o.physicsParts_;
-        physics_->componentAdded(o);
+        physics_->componentAdded(o, c);
     }
     if (!o.live_) return;
     if (building_) {
@@ -247,7 +266,6 @@ void World::componentAdded(Object& o, Component& c) {
 void World::objectHidden(Object& o) { physics_->objectHidden(o); }
 
 void World::objectShown(Object& o) {
-    ++layoutVersion_;
     physics_->objectShown(o);
     if (building_ || !o.shown()) return;
     std::vector<Object*> subtree;

@@ -95,7 +95,7 @@ public:
     void setCanvas(const UIRect::Canvas& canvas) { canvas_ = canvas; }
     /// The UI canvas now: 1280x720 until a platform says otherwise.
     const UIRect::Canvas& canvas() const { return canvas_; }
-    /// Called at the end of each frame after removals and loads (the platform's recorder, tests).
+    /// Called at the end of each frame after removals, loads and the commit (the menu's demo, tests).
     void setEndOfFrame(std::function<void(World&)> f) { endOfFrame_ = std::move(f); }
 
     /// Every live object at the scene's top, in order.
@@ -104,6 +104,11 @@ public:
     void forEachObject(const std::function<void(Object&)>& fn) const;
     /// Whether a component asked to quit.
     bool quitRequested() const { return quit_; }
+    /// End the run as bad content: why goes to the log as one error line (the first only), and the run
+    /// quits after this frame. The physics calls it for a scene that asks more than a frame can do.
+    void fail(const std::string& why);
+    /// Whether the run failed; a run that did exits as bad content.
+    bool failed() const { return failed_; }
     /// Whether a scene load waits for the end of the frame.
     bool loadPending() const { return !pendingScene_.empty(); }
 
@@ -189,9 +194,6 @@ public:
 
     /// Whether objects made now wait for runPendingCreation (a scene is being built).
     bool building() const { return building_; }
-    /// Bumped whenever a component is added or an object is shown, so the physics bridge only looks
-    /// for new bodies and colliders when there can be some.
-    unsigned long layoutVersion() const { return layoutVersion_; }
 
 private:
     friend class Object;
@@ -249,7 +251,8 @@ private:
     bool inFrame_ = false;  // re-entering the frame is a programmer error
     long frames_ = 0;
     bool quit_ = false;
-    unsigned long layoutVersion_ = 0;
+    bool failed_ = false;
+    bool spawnRefusalSaid_ = false;  // a spawn past the physics caps was refused in this scene
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};

@@ -13,8 +13,6 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     /// Set the position relative to the parent.
     void setLocalPosition(Vec3 p);
-    /// Rotation relative to the parent.
-    Quat localRotation() const { return localRotation_; }
     /// Set the rotation relative to the parent.
     void setLocalRotation(Quat q);
     /// Local rotation as Euler degrees.

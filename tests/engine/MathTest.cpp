@@ -62,7 +62,7 @@ TEST(Transform, ChildFollowsParentsPlacementAndWorldWritesLandInLocalSpace) {
     EXPECT_NE(child.transform().version(), before) << "a parent's move is a move of its children";
 }
 
-TEST(Transform, ReparentKeepsTheWorldPlacementOrTheLocalOneAndRefusesCycles) {
+TEST(Transform, ReparentKeepsTheWorldPlacementOrTheLocalOne) {
     TestWorld t;
     auto& a = t.object("A");
     auto& b = t.object("B");
@@ -75,8 +75,6 @@ TEST(Transform, ReparentKeepsTheWorldPlacementOrTheLocalOneAndRefusesCycles) {
     expectNear(b.transform().position(), {2, 1, 0});
     EXPECT_EQ(t->roots().size(), 2u);
     b.setParent(&a);
-    a.setParent(&b);  // would make a loop
-    EXPECT_EQ(a.parent(), nullptr);
     b.detach();
     EXPECT_TRUE(a.children().empty());
     EXPECT_EQ(t->roots().size(), 2u);

@@ -1,6 +1,7 @@
 // Programmer errors stop a check build with their name instead of running into freed memory.
 #include <gtest/gtest.h>
 
+#include "engine/LogSinks.hpp"
 #include "engine/Scheduler.hpp"
 #include "support/TestWorld.hpp"
 
@@ -61,6 +62,32 @@ TEST_F(ProgrammerError, AddingAComponentToAnObjectBeingRemovedStops) {
     t->remove(o);
     EXPECT_TRUE(o.removing());
     EXPECT_DEATH(o.add<Meddler>(), "programmer error: a component was added to an object being removed");
+}
+
+// A cycle would cut the subtree off from the scene: the call is named in the log, then stops the check
+// build. Each case starts from A > B > C.
+TEST_F(ProgrammerError, PuttingAnObjectUnderItselfOrItsDescendantIsNamedAndStops) {
+    Object& a = t.object("A");
+    Object& b = t.object("B", &a);
+    Object& c = t.object("C", &b);
+    t.start();
+    t->log().addSink(consoleSink());  // so the death test sees the error line
+    struct Case {
+        Object& mover;
+        Object& under;
+        const char* says;
+    };
+    const Case cases[] = {
+        {a, a, "error: cannot put A under A, itself; it stays where it was"},
+        {a, b, "error: cannot put A under A/B, its own descendant; it stays where it was"},
+        {a, c, "error: cannot put A under A/B/C, its own descendant"},
+        {b, c, "error: cannot put A/B under A/B/C, its own descendant"},
+    };
+    for (const Case& k : cases)
+        EXPECT_DEATH(k.mover.setParent(&k.under),
+                     std::string(k.says) + "(.|\n)*programmer error: an object was put under itself or its own descendant")
+            << k.says;
+    EXPECT_EQ(c.parent(), &b) << "nothing moved in this process";
 }
 
 }  // namespace

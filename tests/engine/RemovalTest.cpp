@@ -143,5 +143,28 @@ TEST(Removal, SceneTeardownReadsReferencesAsNoneAndRunsOnRemove) {
     EXPECT_EQ(t->activeSceneName(), "next");
 }
 
+// Removed components leave holes in the hook lists until there are many; the loops, and what they ask
+// for ahead of time, step over them (the sanitizer build would stop at a pointer formed past a hole).
+TEST(Removal, HookLoopsStepOverTheHolesRemovalsLeave) {
+    TestWorld t;
+    Lines j;
+    std::vector<Object*> objects;
+    for (int i = 0; i < 20; ++i) {
+        objects.push_back(&t.object("O" + std::to_string(i)));
+        probe(*objects.back(), j, std::to_string(i));
+    }
+    t.start();
+    t.step();
+    for (int i : {0, 1, 2, 8, 9, 10, 11, 12, 19}) t->remove(*objects[static_cast<std::size_t>(i)]);
+    t.step();
+    j.clear();
+    t.step();
+    const Lines left = {"3", "4", "5", "6", "7", "13", "14", "15", "16", "17", "18"};
+    Lines want;
+    for (const auto& l : left) want.push_back(l + ":update");
+    EXPECT_EQ(only(j, "update"), want);
+    EXPECT_EQ(only(j, "late").size(), left.size());
+}
+
 }  // namespace
 }  // namespace sidearm

@@ -83,6 +83,28 @@ TEST(Sync, RotationWrittenBackUnlessFixedAndYawLeftAlone) {
     EXPECT_NEAR(e.y, 180, 1e-3f);
 }
 
+// The angle written back keeps Box2D's sense (counter-clockwise positive, as the game's z): a box that
+// hangs over the right edge of a ledge tips clockwise, over the left edge counter-clockwise.
+TEST(Sync, AWrittenBackAngleKeepsItsSign) {
+    struct Case {
+        float side;  // +1: the ledge's edge is on the right of the ledge
+        float sign;  // of the box's angle as it tips
+    };
+    for (Case c : {Case{1, -1}, Case{-1, 1}}) {
+        SCOPED_TRACE(c.side);
+        PhysicsScene s;
+        Object& ledge = s.object("Ledge", -5 * c.side, 0, "static");
+        PhysicsScene::box(ledge, 10, 1);
+        Object& box = s.object("Box", 0.25f * c.side, 1.0f);
+        box.get<Body>()->fixedRotation = false;
+        PhysicsScene::box(box, 1, 1);
+        s.run(20);
+        const float z = std::remainder(box.transform().euler().z, 360.0f);
+        EXPECT_GT(z * c.sign, 2.0f) << "z " << z;
+        EXPECT_LT(z * c.sign, 90.0f) << "z " << z;
+    }
+}
+
 TEST(Sync, DegenerateShapesStillWork) {
     // A zero size, radius or scale would give Box2D a shape without area (and the body no mass).
     PhysicsScene s;

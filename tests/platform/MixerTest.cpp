@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ClipSynth.hpp"
 
@@ -75,6 +76,25 @@ TEST(Mixer, ALoopWrapsToItsStartUntilStopped) {
     EXPECT_FALSE(m.playing(voice));
     out = renderLeft(m, 5);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0; }));
+}
+
+// A looping voice keeps its phase across the wrap: at a pitch that does not divide the clip, frame f reads
+// the clip at f * pitch modulo its length (a wrap that restarted at 0 would drift a little every round).
+TEST(Mixer, ALoopKeepsItsPhaseAcrossTheWrap) {
+    constexpr int kLength = 10, kFrames = 40;
+    for (float pitch : {1.5f, 0.75f, 2.25f, 3.0f}) {
+        Mixer m;
+        m.setClip("ramp", ramp(kLength));
+        m.play("ramp", 1, pitch, true);
+        const auto out = renderLeft(m, kFrames);
+        for (int f = 0; f < kFrames; ++f) {
+            const double at = std::fmod(f * static_cast<double>(pitch), kLength);
+            const int i = static_cast<int>(at);
+            const double next = i + 1 < kLength ? (i + 1) / 100.0 : 0.0;  // the sample after the last is the first
+            const double want = i / 100.0 + (next - i / 100.0) * (at - i);
+            ASSERT_NEAR(out[static_cast<std::size_t>(f)], want, 1e-6) << "pitch " << pitch << ", frame " << f;
+        }
+    }
 }
 
 TEST(Mixer, VoicesAddUpAndTheSumIsClamped) {
