@@ -2,15 +2,32 @@
 
 #include "app/Options.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
+#ifdef SIDEARM_SDL_MODULE
+#include "app/SdlModule.hpp"
+#else
 #include "platform/sdl/SdlBackend.hpp"
+#endif
 
 namespace sidearm {
+
+namespace {
+
+// The desktop's backend: its module, opened when first needed, or the one linked in (the web's build).
+std::unique_ptr<Backend> desktop() {
+#ifdef SIDEARM_SDL_MODULE
+    return std::make_unique<SdlModule>();
+#else
+    return std::make_unique<SdlBackend>();
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Backend> chooseBackend(const Options& options) {
     // Headless runs keep the desktop's folders (the same save, the content beside the program) and
     // its picture painter, without its window or sound.
-    if (options.headless) return std::make_unique<HeadlessBackend>(std::make_unique<SdlBackend>());
-    return std::make_unique<SdlBackend>();
+    if (options.headless) return std::make_unique<HeadlessBackend>(desktop());
+    return desktop();
 }
 
 }  // namespace sidearm
