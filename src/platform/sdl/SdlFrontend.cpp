@@ -109,6 +109,7 @@ bool SdlFrontend::open() {
     SDL_RendererInfo info{};
     keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     painter_ = std::make_unique<SdlPainter>(renderer_, world_.log());
+    painter_->setBatching(!keepsPixels_);  // a GPU's renderer: few calls, one a texture in a row
     world_.setDrawer([this](World& w) {
         walk_.walk(w, painter_->outputSize(), next_);
         // The figures change twice a second, so an idle menu still shows nearly no new frames.

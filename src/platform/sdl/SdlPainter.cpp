@@ -47,8 +47,24 @@ void SdlPainter::fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Co
     for (std::size_t i = 1; i + 1 < poly.size(); ++i)
         for (std::size_t k : {std::size_t{0}, i, i + 1}) plain_.push_back(at(k));
     if (plain_.empty()) return;
+    if (batching_) return batch(nullptr, plain_);
     SDL_RenderGeometry(r_, nullptr, plain_.data(), static_cast<int>(plain_.size()), nullptr, 0);
     drew(nullptr);
+}
+
+void SdlPainter::batch(SDL_Texture* t, const std::vector<SDL_Vertex>& v) {
+    if (t != batchTexture_) flush();
+    batchTexture_ = t;
+    batch_.insert(batch_.end(), v.begin(), v.end());
+}
+
+void SdlPainter::flush() {
+    if (!batch_.empty()) {
+        SDL_RenderGeometry(r_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+        drew(batchTexture_);
+        batch_.clear();
+    }
+    batchTexture_ = nullptr;
 }
 
 void SdlPainter::beginFrame() {
@@ -210,13 +226,20 @@ void SdlPainter::paintOver(const DrawList& list) {
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
+    flush();
 }
 
 void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color line) {
     if (count < 2) return;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
     const bool box = count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
-    if (box && fill.a > 0) {
+    if (batching_ && count >= 3 && fill.a > 0) {
+        const SDL_Color col = toSdl(fill);
+        vertices_.clear();
+        for (std::uint32_t i = 1; i + 1 < count; ++i)
+            for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
+        batch(nullptr, vertices_);
+    } else if (box && fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
         const SDL_Color col = toSdl(fill);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -236,6 +259,7 @@ void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color l
         drew(nullptr);
     }
     if (line.a > 0) {
+        flush();  // lines are no triangles: what was queued goes first
         const SDL_Color col = toSdl(line);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         line_.clear();
@@ -422,7 +446,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         const float minX = std::min({c[0].x, c[1].x, c[2].x}), maxX = std::max({c[0].x, c[1].x, c[2].x});
         const float minY = std::min({c[0].y, c[1].y, c[2].y}), maxY = std::max({c[0].y, c[1].y, c[2].y});
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
-        if (sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
+        if (!batching_ && sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
             const std::uint32_t px = tinted(sheet.frames[static_cast<std::size_t>(p.frame)][0], col);
             SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
                                    static_cast<Uint8>(px));
@@ -440,7 +464,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         const auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
         const bool along = same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x);
         const bool across = same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y);
-        if (along || across) {
+        if (!batching_ && (along || across)) {
             // Edge 0-1 runs along u, edge 0-3 along v; along x and y on screen, or the other way round.
             const AxisMap mu =
                 along ? AxisMap::through(c[0].x, uv[0].x, c[1].x, uv[1].x) : AxisMap::through(c[0].y, uv[0].x, c[1].y, uv[1].x);
@@ -484,6 +508,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
     }
     if (!vertices_.empty())
         if (SDL_Texture* tex = sheetTexture(p.sheet)) {
+            if (batching_) return batch(tex, vertices_);
             SDL_RenderGeometry(r_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
             drew(tex);
         }
@@ -571,8 +596,9 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
 void SdlPainter::label(const DrawList::Label& l) {
     // A text is one copy of a texture of its own size: placed beyond reach, it is off the screen.
     const Vec2 max = l.min + l.size;
-    if (inReach(&l.min, 1) && inReach(&max, 1))
-        if (SDL_Texture* t = labels_.paint(l)) drew(t, 2);
+    if (!inReach(&l.min, 1) || !inReach(&max, 1)) return;
+    flush();
+    if (SDL_Texture* t = labels_.paint(l)) drew(t, 2);
 }
 
 }  // namespace sidearm

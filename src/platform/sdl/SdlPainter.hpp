@@ -45,6 +45,11 @@ public:
         long draws = 0, textureSwitches = 0;
     };
     const Calls& lastFrame() const { return last_; }
+    /// Hand the renderer few large calls rather than many small ones: every fill and picture becomes
+    /// triangles, and consecutive ones from the same texture (a sheet, or none for a plain fill) go as one
+    /// SDL_RenderGeometry call, in the list's order. What a GPU renderer wants; the software renderer
+    /// copies pictures drawn once at their size faster, and keeps to that (off).
+    void setBatching(bool on) { batching_ = on; }
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return labels_.cached(); }
 
@@ -55,6 +60,12 @@ private:
         if (t != lastTexture_) ++calls_.textureSwitches, lastTexture_ = t;
     }
     Calls calls_, last_;
+    bool batching_ = false;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> batch_;  // triangles waiting for one call, all from batchTexture_
+    // Queue triangles from texture t; a batch of another texture goes first.
+    void batch(SDL_Texture* t, const std::vector<SDL_Vertex>& v);
+    void flush();
     const SDL_Rect* within_ = nullptr;  // while painting a part: the part, outside which commands are left out
     SDL_Texture* lastTexture_ = nullptr;
     void beginFrame();

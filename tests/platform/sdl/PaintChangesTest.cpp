@@ -63,8 +63,8 @@ TEST(PaintChanges, PaintsTheScenesFramesAsAWholePaintWouldPixelForPixel) {
             const SDL_Rect part = kept.painter->paintChanges(before, now);
             partial += area(part) < static_cast<long>(kW) * kH;
             whole.painter->paint(now);
-            ASSERT_TRUE(kept.samePixels(whole)) << "frame " << frame << ", painted " << part.x << "," << part.y << " " << part.w
-                                                << "x" << part.h;
+            ASSERT_TRUE(kept.samePixels(whole))
+                << "frame " << frame << ", painted " << part.x << "," << part.y << " " << part.w << "x" << part.h;
             std::swap(before, now);
         }
         if (std::string(scene) == "Menu") {
