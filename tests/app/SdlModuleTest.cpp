@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Sets an environment variable (or clears it) for a test's length.
 class EnvSet {
 public:
@@ -71,6 +66,11 @@ TEST(DesktopFolders, AreTheFoldersTheWindowsRunFinds) {
 }
 
 #ifdef SIDEARM_SDL_MODULE
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Which shared libraries the game binds for args, as the dynamic loader reports them.
 std::string libsBound(const fs::path& dir, const std::string& args) {
     const fs::path err = dir / "ld.txt";
