@@ -55,8 +55,10 @@ TEST(Batching, ShowsTheSamePictureInFewerCalls) {
         // sampling a texture in triangles picks the neighbouring texel now and then (under 3% of the screen).
         long off = 0;
         for (int y = 0; y < kH; ++y) {
-            const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(copies.surface->pixels) + y * copies.surface->pitch);
-            const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(batched.surface->pixels) + y * batched.surface->pitch);
+            const auto* a =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(copies.surface->pixels) + y * copies.surface->pitch);
+            const auto* b =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(batched.surface->pixels) + y * batched.surface->pitch);
             for (int x = 0; x < kW; ++x)
                 for (int shift : {0, 8, 16})
                     if (std::abs(static_cast<int>((a[x] >> shift) & 0xFF) - static_cast<int>((b[x] >> shift) & 0xFF)) > 8) {
