@@ -15,6 +15,8 @@
 #include "platform/sdl/SdlBackend.hpp"
 
 namespace sidearm {
+// Named, so that these helpers stay apart from other sources' in a unity build.
+namespace sdl_module_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,4 +99,5 @@ TEST(SdlModule, AHeadlessRunOpensTheWindowsLibrariesOnlyForAPicture) {
 #endif
 
 }  // namespace
+}  // namespace sdl_module_test
 }  // namespace sidearm

@@ -14,6 +14,8 @@
 #include "support/TestWorld.hpp"
 
 namespace sidearm {
+// Named, so that these helpers stay apart from other sources' in a unity build.
+namespace batching_test {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
@@ -73,4 +75,5 @@ TEST(Batching, ShowsTheSamePictureInFewerCalls) {
 }
 
 }  // namespace
+}  // namespace batching_test
 }  // namespace sidearm

@@ -15,6 +15,8 @@
 #include "support/TestWorld.hpp"
 
 namespace sidearm {
+// Named, so that these helpers stay apart from other sources' in a unity build.
+namespace paint_changes_test {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
@@ -123,4 +125,5 @@ TEST(PaintChanges, PaintsWhatOneCommandChangesAndAllWhenTheListsDoNotMatch) {
 }
 
 }  // namespace
+}  // namespace paint_changes_test
 }  // namespace sidearm
