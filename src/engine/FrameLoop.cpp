@@ -35,6 +35,7 @@ const char* World::phaseName(Phase p) {
         case Phase::Removal: return "removal";
         case Phase::SceneLoad: return "scene_load";
         case Phase::EndOfFrame: return "end_of_frame";
+        case Phase::Present: return "present";
         case Phase::Count: break;
     }
     return "?";
@@ -58,6 +59,12 @@ std::string World::profileReport() const {
             std::snprintf(line, sizeof line, "  %-14s %10.3f ms %10.2f us a frame %6.1f%%\n", phaseName(p), t * 1e3,
                           t * 1e6 / frames, frameTotal > 0 ? 100 * t / frameTotal : 0.0);
         }
+        out += line;
+    }
+    if (drawnFrames_ > 0) {
+        const double drawn = static_cast<double>(drawnFrames_);
+        std::snprintf(line, sizeof line, "  draw calls %.1f, texture switches %.1f a painted frame (%ld painted)\n",
+                      static_cast<double>(drawCalls_) / drawn, static_cast<double>(textureSwitches_) / drawn, drawnFrames_);
         out += line;
     }
     return out;

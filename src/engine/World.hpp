@@ -137,6 +137,7 @@ public:
         Removal,
         SceneLoad,
         EndOfFrame,
+        Present,
         Count
     };
     /// Seconds spent per phase since the World was made or resetPhaseTimes.
@@ -149,6 +150,10 @@ public:
     static const char* phaseName(Phase p);
     /// The phase times as text, one line a phase (total, per frame, share), for --profile.
     std::string profileReport() const;
+    /// Count one drawn frame's draw calls and texture switches, for the profile's figures a frame.
+    void addDrawCalls(long calls, long textureSwitches) {
+        ++drawnFrames_, drawCalls_ += calls, textureSwitches_ += textureSwitches;
+    }
     /// Add time to a phase (the physics bridge times its own parts).
     void addPhaseTime(Phase p, double seconds) { phaseTimes_[static_cast<std::size_t>(p)] += seconds; }
 
@@ -256,6 +261,7 @@ private:
     bool building_ = false;
     double physicsClock_ = 0;  // game time not yet stepped by physics
     PhaseTimes phaseTimes_{};
+    long drawnFrames_ = 0, drawCalls_ = 0, textureSwitches_ = 0;
     std::chrono::steady_clock::time_point lap_{};
     bool timing_ = false;
     std::mutex postedMutex_;

@@ -45,8 +45,10 @@ TEST(Install, TheInstalledGameRunsFromAnotherFolderOnTheContentInstalledBesideIt
 
     const std::string run = "cd '" + elsewhere.string() + "' && SDL_AUDIODRIVER=dummy '" + game.string() +
                             "' --headless --frames 5 --data-dir data --scene ";
-    EXPECT_EQ(shell(run + "Installed 2>err.txt"), 0) << slurp(elsewhere / "err.txt");
+    EXPECT_EQ(shell(run + "Installed --screenshot shot.png 2>err.txt"), 0) << slurp(elsewhere / "err.txt");
     EXPECT_TRUE(fs::exists(elsewhere / "data" / "progress.db"));
+    // The picture comes from the window's module, installed with the game.
+    EXPECT_TRUE(fs::exists(elsewhere / "shot.png"));
     // Moved away from its content, the game says where it looked.
     fs::rename(prefix / "share", root / "moved");
     EXPECT_EQ(shell(run + "b1 2>err.txt"), 3);

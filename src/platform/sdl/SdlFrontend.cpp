@@ -110,7 +110,10 @@ bool SdlFrontend::open() {
         world_.log().error(std::string("cannot open a window: no renderer: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     painter_ = std::make_unique<SdlPainter>(renderer_, world_.log(), world_.contentDir());
+    painter_->setBatching(!keepsPixels_);  // a GPU's renderer: few calls, one a texture in a row
     world_.setDrawer([this](World& w) {
         walk_.walk(w, painter_->outputSize(), next_);
         // The figures change twice a second, so an idle menu still shows nearly no new frames.
@@ -120,8 +123,14 @@ bool SdlFrontend::open() {
         presentDue_ = repaint_ || !(next_ == frame_);
         if (!presentDue_) return;
         std::swap(frame_, next_);
-        painter_->paint(frame_);
+        // Where the screen keeps what it showed (the software renderer's window surface), only the part
+        // that changed is painted again: a menu whose one button pulses repaints that button.
+        if (keepsPixels_ && !repaint_)
+            painter_->paintChanges(next_, frame_);
+        else
+            painter_->paint(frame_);
         repaint_ = false;
+        if (w.phaseTiming()) w.addDrawCalls(painter_->lastFrame().draws, painter_->lastFrame().textureSwitches);
     });
     return true;
 }
@@ -256,6 +265,9 @@ void SdlFrontend::frame(float dt) {
     presentDue_ = false;
     driver_.frame(dt, screenSize());
     if (presentDue_) {
+        // Where the renderer queues its drawing (most do), the present is where it draws: timed as
+        // a phase of its own, so the profile shows what the frame costs the process.
+        World::PhaseTimer timer(world_, World::Phase::Present);
         SDL_RenderPresent(renderer_);
         ++presented_;
     }

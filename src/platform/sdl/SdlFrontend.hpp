@@ -78,6 +78,7 @@ private:
     DrawList frame_, next_;  // the list on screen, and the one just walked
     bool presentDue_ = false;
     bool repaint_ = true;
+    bool keepsPixels_ = false;  // the renderer draws into the window's own surface, which keeps the last frame
     long presented_ = 0;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_JoystickID, int> stickSide_;  // -1 left, 0 centre, 1 right

@@ -95,10 +95,10 @@ const SdlLabels::TextTexture* SdlLabels::textTexture(const std::string& text, in
     return &texts_.emplace(key, entry).first->second;
 }
 
-void SdlLabels::paint(const DrawList::Label& l) {
+SdlLabels::Placed SdlLabels::place(const DrawList::Label& l) {
     const int asked = std::clamp(l.pixels, kMinLabelPixels, kMaxLabelPixels);
     const TextTexture* t = textTexture(l.text, asked);
-    if (!t) return;
+    if (!t) return {};
     // A text wider (or taller) than its rectangle is set smaller until it fits, so a long label never
     // spills out of its button or panel whatever the window's size.
     for (int pixels = asked; (t->w > l.size.x || t->h > l.size.y) && pixels > kMinLabelPixels;) {
@@ -113,11 +113,29 @@ void SdlLabels::paint(const DrawList::Label& l) {
     if (l.align == DrawList::Align::Left) x = l.min.x;
     if (l.align == DrawList::Align::Right) x = l.min.x + l.size.x - w;
     const float y = l.min.y + (l.size.y - h) / 2;
-    const auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
-    const SDL_Color c{ch(l.color.r), ch(l.color.g), ch(l.color.b), ch(l.color.a)};
     // A soft dark shadow keeps light text readable over bright art.
     const float off = std::max(1.f, static_cast<float>(asked) / 18);
-    if (t->ink.w <= 0) return;
+    return {t, x, y, off};
+}
+
+SDL_Rect SdlLabels::extent(const DrawList::Label& l) {
+    const Placed p = place(l);
+    if (!p.t || p.t->ink.w <= 0) return {0, 0, 0, 0};
+    // Whole pixels around the text and its shadow, a pixel more for the renderer's rounding of corners.
+    const int x0 = static_cast<int>(std::floor(p.x)) - 1, y0 = static_cast<int>(std::floor(p.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(p.x + p.off + static_cast<float>(p.t->w))) + 1;
+    const int y1 = static_cast<int>(std::ceil(p.y + p.off + static_cast<float>(p.t->h))) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Texture* SdlLabels::paint(const DrawList::Label& l) {
+    const Placed placed = place(l);
+    const TextTexture* t = placed.t;
+    if (!t) return nullptr;
+    const float w = static_cast<float>(t->w), h = static_cast<float>(t->h), x = placed.x, y = placed.y, off = placed.off;
+    const auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    const SDL_Color c{ch(l.color.r), ch(l.color.g), ch(l.color.b), ch(l.color.a)};
+    if (t->ink.w <= 0) return nullptr;
     // Only the inked part is copied, which blends a fraction of the pixels. Renderers place a copy at the
     // whole pixel its corner falls in; away from the top and left edges, moving the corner by whole pixels
     // moves that pixel by as many, so the ink lands where the full copy would put it.
@@ -137,6 +155,7 @@ void SdlLabels::paint(const DrawList::Label& l) {
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
     copy(x, y);
+    return t->texture;
 }
 
 }  // namespace sidearm

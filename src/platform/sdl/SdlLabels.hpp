@@ -23,8 +23,11 @@ public:
     SdlLabels(const SdlLabels&) = delete;
     SdlLabels& operator=(const SdlLabels&) = delete;
 
-    /// Paint one label (its font size kept within what can be read and held).
-    void paint(const DrawList::Label& l);
+    /// Paint one label (its font size kept within what can be read and held); the texture it was
+    /// copied from (twice: shadow and text), null when nothing was painted.
+    SDL_Texture* paint(const DrawList::Label& l);
+    /// The pixels painting l touches, its shadow included; empty when it paints nothing.
+    SDL_Rect extent(const DrawList::Label& l);
     /// A frame is painted: textures of strings not drawn for a while go.
     void endFrame();
     /// Glyph textures held now.
@@ -43,6 +46,12 @@ private:
         long lastUsed;
         SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
     };
+    // Where a label goes: its texture (null: nothing to paint), its top left corner and its shadow's offset.
+    struct Placed {
+        const TextTexture* t = nullptr;
+        float x = 0, y = 0, off = 0;
+    };
+    Placed place(const DrawList::Label& l);
     TTF_Font* font(int pixels);
     const TextTexture* textTexture(const std::string& text, int pixels);
 

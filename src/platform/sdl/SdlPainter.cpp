@@ -47,14 +47,132 @@ void SdlPainter::fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Co
     };
     for (std::size_t i = 1; i + 1 < poly.size(); ++i)
         for (std::size_t k : {std::size_t{0}, i, i + 1}) plain_.push_back(at(k));
-    if (!plain_.empty()) SDL_RenderGeometry(r_, nullptr, plain_.data(), static_cast<int>(plain_.size()), nullptr, 0);
+    if (plain_.empty()) return;
+    if (batching_) return batch(nullptr, plain_);
+    SDL_RenderGeometry(r_, nullptr, plain_.data(), static_cast<int>(plain_.size()), nullptr, 0);
+    drew(nullptr);
+}
+
+void SdlPainter::batch(SDL_Texture* t, const std::vector<SDL_Vertex>& v) {
+    if (t != batchTexture_) flush();
+    batchTexture_ = t;
+    batch_.insert(batch_.end(), v.begin(), v.end());
+}
+
+void SdlPainter::flush() {
+    if (!batch_.empty()) {
+        SDL_RenderGeometry(r_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+        drew(batchTexture_);
+        batch_.clear();
+    }
+    batchTexture_ = nullptr;
+}
+
+void SdlPainter::beginFrame() {
+    calls_ = {};
+    lastTexture_ = nullptr;
 }
 
 void SdlPainter::paint(const DrawList& list) {
+    beginFrame();
     const SDL_Color bg = toSdl(list.background());
     SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(r_);
+    drew(nullptr);
     paintOver(list);
+    endFrame();
+}
+
+namespace {
+
+// Whether two commands paint the same: of one kind, with the same settings and the same corners.
+bool samePaint(const DrawList& a, const DrawList::Command& ca, const DrawList& b, const DrawList::Command& cb) {
+    if (ca.index() != cb.index()) return false;
+    const auto samePoints = [&](std::uint32_t fa, std::uint32_t fb, std::uint32_t n, bool uvs) {
+        const auto pa = a.points().begin() + fa, pb = b.points().begin() + fb;
+        if (!std::equal(pa, pa + n, pb)) return false;
+        return !uvs || std::equal(a.uvs().begin() + fa, a.uvs().begin() + fa + n, b.uvs().begin() + fb);
+    };
+    if (auto* sa = std::get_if<DrawList::Shape>(&ca)) {
+        const auto& sb = std::get<DrawList::Shape>(cb);
+        return sa->count == sb.count && sa->fill == sb.fill && sa->line == sb.line &&
+               samePoints(sa->first, sb.first, sa->count, false);
+    }
+    if (auto* pa = std::get_if<DrawList::Picture>(&ca)) {
+        const auto& pb = std::get<DrawList::Picture>(cb);
+        return pa->sheet == pb.sheet && pa->frame == pb.frame && pa->tint == pb.tint && pa->count == pb.count &&
+               samePoints(pa->first, pb.first, pa->count, true);
+    }
+    return std::get<DrawList::Label>(ca) == std::get<DrawList::Label>(cb);
+}
+
+}  // namespace
+
+bool SdlPainter::extent(const DrawList& list, const DrawList::Command& c, std::array<float, 4>& box) {
+    const auto add = [&](float x0, float y0, float x1, float y1) {
+        box[0] = std::min(box[0], x0), box[1] = std::min(box[1], y0), box[2] = std::max(box[2], x1),
+        box[3] = std::max(box[3], y1);
+    };
+    const auto corners = [&](std::uint32_t first, std::uint32_t count) {
+        const Vec2* pts = list.points().data() + first;
+        if (!PolygonClip::finite(pts, count)) return false;
+        for (std::uint32_t i = 0; i < count; ++i) add(pts[i].x, pts[i].y, pts[i].x, pts[i].y);
+        return true;
+    };
+    if (auto* s = std::get_if<DrawList::Shape>(&c)) return corners(s->first, s->count);
+    if (auto* p = std::get_if<DrawList::Picture>(&c)) return corners(p->first, p->count);
+    const auto& l = std::get<DrawList::Label>(c);
+    if (!PolygonClip::finite(&l.min, 1) || !PolygonClip::finite(&l.size, 1)) return false;
+    const Vec2 max = l.min + l.size;
+    if (!inReach(&l.min, 1) || !inReach(&max, 1)) return true;  // painted nowhere
+    const SDL_Rect r = labels_.extent(l);
+    if (r.w > 0)
+        add(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w), static_cast<float>(r.y + r.h));
+    return true;
+}
+
+SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) {
+    const Vec2 screen = outputSize();
+    const SDL_Rect all{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    reachMin_ = {-kReach, -kReach};
+    reachMax_ = screen + Vec2{kReach, kReach};
+    bool whole = !(before.background() == list.background()) || before.commands().size() != list.commands().size();
+    std::array<float, 4> box{kReach, kReach, -kReach, -kReach};
+    for (std::size_t i = 0; !whole && i < list.commands().size(); ++i) {
+        const auto &was = before.commands()[i], &now = list.commands()[i];
+        if (!samePaint(before, was, list, now)) whole = !extent(before, was, box) || !extent(list, now, box);
+    }
+    // A pixel around for the renderers' rounding, and for outlines drawn along the corners.
+    SDL_Rect part{static_cast<int>(std::floor(std::max(box[0], 0.f))) - 2,
+                  static_cast<int>(std::floor(std::max(box[1], 0.f))) - 2, 0, 0};
+    part.w = static_cast<int>(std::ceil(std::min(box[2], screen.x))) + 2 - part.x;
+    part.h = static_cast<int>(std::ceil(std::min(box[3], screen.y))) + 2 - part.y;
+    SDL_Rect changed{0, 0, 0, 0};
+    if (!whole && !SDL_IntersectRect(&part, &all, &changed)) changed = {0, 0, 0, 0};
+    // Most of the screen changed: painted whole, without the cost of keeping to a part.
+    if (whole || static_cast<long>(changed.w) * changed.h * 2 > static_cast<long>(all.w) * all.h) {
+        paint(list);
+        return all;
+    }
+    beginFrame();
+    if (changed.w > 0 && changed.h > 0) {
+        const SDL_Color bg = toSdl(list.background());
+        SDL_RenderSetClipRect(r_, &changed);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(r_, &changed);
+        drew(nullptr);
+        within_ = &changed;
+        paintOver(list);
+        within_ = nullptr;
+        SDL_RenderSetClipRect(r_, nullptr);
+    }
+    endFrame();
+    return changed;
+}
+
+void SdlPainter::endFrame() {
+    last_ = calls_;
     ++frame_;
     if (shapes_.size() > kScaledCacheLimit)
         std::erase_if(shapes_, [&](auto& kv) {
@@ -84,6 +202,15 @@ void SdlPainter::paintOver(const DrawList& list) {
     clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     for (const DrawList::Command& c : list.commands()) {
+        if (within_) {
+            // Painting a part: a command that touches none of it is not handed to the renderer at all.
+            std::array<float, 4> box{kReach, kReach, -kReach, -kReach};
+            if (extent(list, c, box) &&
+                (box[2] + 2 < static_cast<float>(within_->x) || box[3] + 2 < static_cast<float>(within_->y) ||
+                 box[0] - 2 > static_cast<float>(within_->x + within_->w) ||
+                 box[1] - 2 > static_cast<float>(within_->y + within_->h)))
+                continue;
+        }
         if (auto* s = std::get_if<DrawList::Shape>(&c)) {
             const Vec2* pts = list.points().data() + s->first;
             if (inReach(pts, s->count)) {
@@ -100,19 +227,27 @@ void SdlPainter::paintOver(const DrawList& list) {
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
+    flush();
 }
 
 void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color line) {
     if (count < 2) return;
     auto at = [&](std::uint32_t i) { return SDL_FPoint{pts[i].x, pts[i].y}; };
     const bool box = count == 4 && pts[0].y == pts[1].y && pts[2].y == pts[3].y && pts[0].x == pts[3].x && pts[1].x == pts[2].x;
-    if (box && fill.a > 0) {
+    if (batching_ && count >= 3 && fill.a > 0) {
+        const SDL_Color col = toSdl(fill);
+        vertices_.clear();
+        for (std::uint32_t i = 1; i + 1 < count; ++i)
+            for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
+        batch(nullptr, vertices_);
+    } else if (box && fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
         const SDL_Color col = toSdl(fill);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         const float x0 = std::min(pts[0].x, pts[1].x), y0 = std::min(pts[0].y, pts[3].y);
         const SDL_FRect rect{x0, y0, std::max(pts[0].x, pts[1].x) - x0, std::max(pts[0].y, pts[3].y) - y0};
         SDL_RenderFillRectF(r_, &rect);
+        drew(nullptr);
     } else if (count >= 3 && fill.a > 0 && cachedShape(pts, count, fill)) {
         // Drawn from the picture of the same shape made on an earlier frame.
     } else if (count >= 3 && fill.a > 0) {
@@ -122,14 +257,17 @@ void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color l
         for (std::uint32_t i = 1; i + 1 < count; ++i)
             for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
         SDL_RenderGeometry(r_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        drew(nullptr);
     }
     if (line.a > 0) {
+        flush();  // lines are no triangles: what was queued goes first
         const SDL_Color col = toSdl(line);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
         line_.clear();
         for (std::uint32_t i = 0; i < count; ++i) line_.push_back(at(i));
         line_.push_back(at(0));
         SDL_RenderDrawLinesF(r_, line_.data(), static_cast<int>(line_.size()));
+        drew(nullptr);
     }
 }
 
@@ -313,7 +451,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         const float minX = std::min({c[0].x, c[1].x, c[2].x}), maxX = std::max({c[0].x, c[1].x, c[2].x});
         const float minY = std::min({c[0].y, c[1].y, c[2].y}), maxY = std::max({c[0].y, c[1].y, c[2].y});
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
-        if (sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
+        if (!batching_ && sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
             const std::uint32_t px = tinted(sheet.frames[static_cast<std::size_t>(p.frame)][0], col);
             SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
                                    static_cast<Uint8>(px));
@@ -321,6 +459,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
             if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // an opaque fill need not blend
             const SDL_FRect rect{minX, minY, maxX - minX, maxY - minY};
             SDL_RenderFillRectF(r_, &rect);
+            drew(nullptr);
             if (opaque) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
             continue;
         }
@@ -330,7 +469,7 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         const auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
         const bool along = same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x);
         const bool across = same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y);
-        if (along || across) {
+        if (!batching_ && (along || across)) {
             // Edge 0-1 runs along u, edge 0-3 along v; along x and y on screen, or the other way round.
             const AxisMap mu =
                 along ? AxisMap::through(c[0].x, uv[0].x, c[1].x, uv[1].x) : AxisMap::through(c[0].y, uv[0].x, c[1].y, uv[1].x);
@@ -358,11 +497,13 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                     if (split > 0 && tex->texture && SDL_IntersectRect(&top, &tex->ink, &inked)) {
                         const SDL_Rect at{x0 + inked.x - src.x, y0 + inked.y - src.y, inked.w, inked.h};
                         SDL_RenderCopy(r_, tex->texture, &inked, &at);
+                        drew(tex->texture);
                     }
                     if (split < src.h && tex->solid) {
                         const SDL_Rect bottom{src.x, src.y + split - tex->solidFrom, src.w, src.h - split};
                         const SDL_Rect at{x0, y0 + split, src.w, src.h - split};
                         SDL_RenderCopy(r_, tex->solid, &bottom, &at);
+                        drew(tex->solid);
                     }
                     continue;
                 }
@@ -371,8 +512,11 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) vertex(c[i], uv[i]);
     }
     if (!vertices_.empty())
-        if (SDL_Texture* tex = sheetTexture(p.sheet))
+        if (SDL_Texture* tex = sheetTexture(p.sheet)) {
+            if (batching_) return batch(tex, vertices_);
             SDL_RenderGeometry(r_, tex, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+            drew(tex);
+        }
 }
 
 bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
@@ -444,6 +588,7 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
         if (to <= from) return;
         const SDL_Rect src{0, from, w, to - from}, dst{left, top + from, w, to - from};
         SDL_RenderCopy(r_, t, &src, &dst);
+        drew(t);
     };
     copy(c.texture, 0, c.solid ? c.solidFrom : h);
     if (c.solid) {
@@ -456,7 +601,9 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
 void SdlPainter::label(const DrawList::Label& l) {
     // A text is one copy of a texture of its own size: placed beyond reach, it is off the screen.
     const Vec2 max = l.min + l.size;
-    if (inReach(&l.min, 1) && inReach(&max, 1)) labels_.paint(l);
+    if (!inReach(&l.min, 1) || !inReach(&max, 1)) return;
+    flush();
+    if (SDL_Texture* t = labels_.paint(l)) drew(t, 2);
 }
 
 }  // namespace sidearm

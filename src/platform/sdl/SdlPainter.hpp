@@ -34,10 +34,47 @@ public:
     void paint(const DrawList& list);
     /// Paint the commands over what is there (an overlay's list), without clearing.
     void paintOver(const DrawList& list);
+    /// Paint list onto a target that keeps its pixels between frames and shows before, painted by this
+    /// painter: only the part of the screen where the two differ is painted again (the rest would come
+    /// out the same, pixel for pixel). The part painted; all of the screen when the lists cannot be told
+    /// apart command by command, none when they are the same.
+    SDL_Rect paintChanges(const DrawList& before, const DrawList& list);
+
+    /// What the last frame cost the renderer: calls that draw, and changes of the texture drawn from
+    /// between one and the next (a plain fill draws from none), a figure of the work that holds on
+    /// every renderer and device.
+    struct Calls {
+        long draws = 0, textureSwitches = 0;
+    };
+    const Calls& lastFrame() const { return last_; }
+    /// Hand the renderer few large calls rather than many small ones: every fill and picture becomes
+    /// triangles, and consecutive ones from the same texture (a sheet, or none for a plain fill) go as one
+    /// SDL_RenderGeometry call, in the list's order. What a GPU renderer wants; the software renderer
+    /// copies pictures drawn once at their size faster, and keeps to that (off).
+    void setBatching(bool on) { batching_ = on; }
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return labels_.cached(); }
 
 private:
+    // A draw call from texture t (null: a plain fill or line).
+    void drew(SDL_Texture* t, long calls = 1) {
+        calls_.draws += calls;
+        if (t != lastTexture_) ++calls_.textureSwitches, lastTexture_ = t;
+    }
+    Calls calls_, last_;
+    bool batching_ = false;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> batch_;  // triangles waiting for one call, all from batchTexture_
+    // Queue triangles from texture t; a batch of another texture goes first.
+    void batch(SDL_Texture* t, const std::vector<SDL_Vertex>& v);
+    void flush();
+    const SDL_Rect* within_ = nullptr;  // while painting a part: the part, outside which commands are left out
+    SDL_Texture* lastTexture_ = nullptr;
+    void beginFrame();
+    void endFrame();
+    // Adds to box (x0, y0, x1, y1) the pixels command c of list may paint; false when they are unknown
+    // (corners that are no number).
+    bool extent(const DrawList& list, const DrawList::Command& c, std::array<float, 4>& box);
     void shape(const Vec2* pts, std::uint32_t count, Color fill, Color line);
     // A convex polygon filled with one colour.
     void fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color);
