@@ -1,5 +1,6 @@
 #include "enemies/EnemySolider.hpp"
 
+#include "audio/AudioManager.hpp"
 #include "enemies/EnemyCombat.hpp"
 #include "host/Animator.hpp"
 #include "host/Collider.hpp"
@@ -56,6 +57,7 @@ void EnemySolider::onUpdate() {
     }
     if (health <= 0 && !dying_) {
         dying_ = true;
+        AudioManager::Play("EnemyDeath");
         startSequence(Death());
     }
     if (!go) return;

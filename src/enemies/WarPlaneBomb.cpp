@@ -36,7 +36,7 @@ void WarPlaneBomb::onPhysicsStep() {
 
 void WarPlaneBomb::burst() {
     if (ps) ps->setShown(true);
-    if (AudioManager* audio = AudioManager::instance.get(); audio && !burst_) audio->PlaySound("Explosion");
+    if (!burst_) AudioManager::Play("Explosion");
     burst_ = true;
     host().remove(object(), kRemoveAfterHit);
 }

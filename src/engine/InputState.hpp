@@ -15,14 +15,16 @@ public:
     float axis(std::string_view name) const override;
     Vec2 pointer() const override { return pointer_; }
     Object* selected() const override { return selected_.get(); }
-    void setSelected(Object* o) override { selected_ = o; }
+    void setSelected(Object* o) override { selected_ = pressed_ = o; }
+    Object* pressedThisFrame() const override { return pressed_.get(); }
 
     /// Set an axis for this frame (the wheel sets "Mouse ScrollWheel").
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
     /// Move the pointer (screen pixels, origin bottom left).
     void setPointer(Vec2 p) { pointer_ = p; }
-    /// Zero the per-frame axes (the wheel) at the end of a frame.
+    /// Zero the per-frame axes (the wheel) and forget the frame's press at the end of a frame.
     void endFrame() {
+        pressed_ = nullptr;
         // Found by view: the name is too long to make as a string without an allocation every frame.
         if (auto it = axes_.find(std::string_view("Mouse ScrollWheel")); it != axes_.end()) axes_.erase(it);
     }
@@ -31,6 +33,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     Vec2 pointer_{};
     Ref<Object> selected_;
+    Ref<Object> pressed_;
 };
 
 }  // namespace sidearm

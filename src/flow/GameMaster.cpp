@@ -92,6 +92,7 @@ void GameMaster::CoinAdd(int coins) {
     // Saturating, so that endless free coins cannot wrap the balance round to a debt.
     cointp = addCoins(cointp, coins);
     host().store().write(kCoinKey, cointp);
+    if (coins > 0 && audioManager) audioManager->PlaySound("Coin");
 }
 
 }  // namespace sidearm

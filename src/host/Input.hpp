@@ -18,8 +18,10 @@ public:
     virtual Vec2 pointer() const = 0;
     /// The currently selected UI element, or null.
     virtual Object* selected() const = 0;
-    /// Make an element the selected one (null clears).
+    /// Make an element the selected one (null clears); a button does so as it is pressed.
     virtual void setSelected(Object* o) = 0;
+    /// The element last made selected since the previous frame ended (the button just pressed), or null.
+    virtual Object* pressedThisFrame() const = 0;
 };
 
 }  // namespace sidearm

@@ -12,7 +12,10 @@ namespace {
 
 constexpr int kPointerSource = -1;  // the left mouse button as a holder of "Mouse Left"
 
-bool usable(const Button& b) { return b.interactable && b.enabled() && b.object().shown() && !b.object().removing(); }
+// A button that is not interactable still takes presses when it has something to say about it (onRefused).
+bool usable(const Button& b) {
+    return (b.interactable || !b.onRefused.empty()) && b.enabled() && b.object().shown() && !b.object().removing();
+}
 
 bool hasKey(const Button& b, const std::string& key) { return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end(); }
 

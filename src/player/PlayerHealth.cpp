@@ -112,6 +112,8 @@ void Player::graceStep() {
 }
 
 Sequence Player::GameOver() {
+    // Sounded as the panel opens, not at every frame that finds the soldier still dead.
+    if (DeathPanel && !DeathPanel->shownSelf() && audioManager) audioManager->PlaySound("GameOver");
     if (DeathPanel) DeathPanel->setShown(true);
     co_await seconds(0.1f);
     requestInterstitial(host());
@@ -124,6 +126,7 @@ void Player::finishLevel() {
     } else if (WinPanel) {
         WinPanel->setShown(true);
     }
+    if (audioManager) audioManager->PlaySound("LevelWon");
     bwin = host().store().read(kWinKey);
     // "bwin" only grows; a scene outside the catalogue has no number and changes nothing.
     if (auto n = levelNumberOf(scene); n && *n >= bwin) host().store().write(kWinKey, *n);
