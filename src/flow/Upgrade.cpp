@@ -5,6 +5,7 @@
 
 #include "flow/LevelCatalogue.hpp"
 #include "flow/StoredValues.hpp"
+#include "host/Button.hpp"
 #include "host/Host.hpp"
 #include "host/Store.hpp"
 #include "host/Text.hpp"
@@ -25,6 +26,10 @@ void Upgrade::fields(Fields<Upgrade>& f) {
         .runtime("rspeed", &Upgrade::rspeed)
         .setting("rspeedTxt", &Upgrade::rspeedTxt)
         .setting("rspeedList", &Upgrade::rspeedList)
+        .setting("healthBuy", &Upgrade::healthBuy)
+        .setting("ammocpBuy", &Upgrade::ammocpBuy)
+        .setting("landmineBuy", &Upgrade::landmineBuy)
+        .setting("rspeedBuy", &Upgrade::rspeedBuy)
         .op("HealthUpgrade", &Upgrade::HealthUpgrade)
         .op("AmmoUpgrade", &Upgrade::AmmoUpgrade)
         .op("LandMineUpgrade", &Upgrade::LandMineUpgrade)
@@ -39,6 +44,21 @@ void Upgrade::onCreate() {
     landmine = readClamped(host(), kName, kLandmineKey, 0, kMaxLevel);
     rspeed = readClamped(host(), kName, kReloadSpeedKey, 0, kMaxLevel);
     ImageUpdate();
+}
+
+void Upgrade::onUpdate() {
+    // Coins come and go under the open shop (free coins, an advert, a purchase).
+    if (const std::int32_t balance = host().store().read(kCoinKey); balance != shownFor_) showAffordable(balance);
+}
+
+void Upgrade::showAffordable(std::int32_t balance) {
+    shownFor_ = balance;
+    const struct {
+        std::int32_t level;
+        Ref<Button>& button;
+    } tracks[] = {{health, healthBuy}, {ammocp, ammocpBuy}, {landmine, landmineBuy}, {rspeed, rspeedBuy}};
+    for (auto& t : tracks)
+        if (Button* b = t.button.get()) b->interactable = t.level < kMaxLevel && balance >= (t.level + 1) * kPricePerLevel;
 }
 
 void Upgrade::HealthUpgrade() { buy(health, kHealthKey); }
@@ -59,10 +79,11 @@ void Upgrade::buy(std::int32_t& level, std::string_view key) {
     cointp -= price;
     store.write(kCoinKey, cointp);
     ImageUpdate();
+    showAffordable(cointp);
 }
 
 std::string Upgrade::priceLabel(std::int32_t level) {
-    return level > kMaxLevel - 1 ? "FULL" : std::to_string((level + 1) * kPricePerLevel) + " Coin";
+    return level > kMaxLevel - 1 ? "FULL" : std::to_string((level + 1) * kPricePerLevel) + " coins";
 }
 
 void Upgrade::ImageUpdate() {
