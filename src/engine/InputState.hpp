@@ -17,6 +17,9 @@ public:
     Object* selected() const override { return selected_.get(); }
     void setSelected(Object* o) override { selected_ = pressed_ = o; }
     Object* pressedThisFrame() const override { return pressed_.get(); }
+    InputKind lastUsed() const override { return lastUsed_; }
+    /// Note what the player just pressed something with.
+    void setLastUsed(InputKind kind) { lastUsed_ = kind; }
 
     /// Set an axis for this frame (the wheel sets "Mouse ScrollWheel").
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
@@ -34,6 +37,7 @@ private:
     Vec2 pointer_{};
     Ref<Object> selected_;
     Ref<Object> pressed_;
+    InputKind lastUsed_ = InputKind::Keys;
 };
 
 }  // namespace sidearm

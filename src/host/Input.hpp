@@ -8,6 +8,9 @@ namespace sidearm {
 
 class Object;
 
+/// What the player last played with: the screen's touch controls, a keyboard (and mouse), or a game controller.
+enum class InputKind { Keys, Pad, Touch };
+
 /// Input state for the current frame.
 class Input {
 public:
@@ -22,6 +25,8 @@ public:
     virtual void setSelected(Object* o) = 0;
     /// The element last made selected since the previous frame ended (the button just pressed), or null.
     virtual Object* pressedThisFrame() const = 0;
+    /// What the player pressed something with last (keys until anything else is used).
+    virtual InputKind lastUsed() const = 0;
 };
 
 }  // namespace sidearm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputState.hpp"
 #include "engine/World.hpp"
 #include "host/Button.hpp"
 #include "host/UIRect.hpp"
@@ -91,6 +92,7 @@ void InputMapper::releaseAll(const std::vector<Ref<Button>>& buttons, bool click
 
 void InputMapper::pointerDown(long id, Vec2 screen, Vec2 screenSize, bool leftMouse) {
     pointerUp(id, screen, screenSize);  // a lost release (focus change) must not leave a Button held
+    world_.inputState().setLastUsed(leftMouse ? InputKind::Keys : InputKind::Touch);
     if (Button* b = buttonAt(toCanvas(screen, screenSize))) {
         pointers_[id] = b;
         pressAll({Ref<Button>(b)});
@@ -113,6 +115,8 @@ void InputMapper::pointerUp(long id, Vec2 screen, Vec2 screenSize) {
 }
 
 void InputMapper::keyDown(const std::string& key, int source) {
+    // The signs that teach the controls show what the player plays with.
+    world_.inputState().setLastUsed(key.rfind("Pad ", 0) == 0 ? InputKind::Pad : InputKind::Keys);
     auto& sources = keySources_[key];
     const bool first = sources.empty();
     if (!sources.insert(source).second || !first) return;  // key repeat, or already held by another source
