@@ -178,7 +178,6 @@ TEST(WarPlaneBomb, EachTouchOfThePlayerDeals150AndTheBombGoesHalfASecondLater) {
     BombRig rig;
     ASSERT_NE(rig.blast, nullptr);
     Ref<Object> bomb(rig.bomb);
-    const int full = rig.health();
     auto* b = rig.bomb->get<WarPlaneBomb>();
     EXPECT_FALSE(rig.blast->shownSelf());
     rig.stats->maxHealth = 1000;
