@@ -35,6 +35,7 @@
 
 // Player (src/player)
 #include "player/ArmRotation.hpp"
+#include "player/ControlHint.hpp"
 #include "player/MineControl.hpp"
 #include "player/PlatformerCharacter2D.hpp"
 #include "player/PlatformerPatrol.hpp"
@@ -107,6 +108,7 @@ void registerAllComponents(ComponentRegistry& r) {
     r.add<MineControl>();
     r.add<PlatformerCharacter2D>();
     r.add<PlatformerPatrol>();
+    r.add<ControlHint>();
 
     // Enemies, hazards and pickups (src/enemies)
     r.add<Bullet>();

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "game/GameSettings.hpp"
+#include "host/Button.hpp"
 #include "host/Host.hpp"
+#include "host/Input.hpp"
 #include "host/Log.hpp"
 
 namespace sidearm {
@@ -33,7 +35,17 @@ void AudioManager::onStart() {
     const GameSettings settings = GameSettings::read(host());
     music_ = static_cast<float>(settings.musicVolume) / 100;
     effects_ = static_cast<float>(settings.effectsVolume) / 100;
+    for (const Sound& s : sounds) hasClick_ = hasClick_ || s.name == kClick;
     PlaySound(kMusic);
+}
+
+void AudioManager::onUpdate() {
+    if (duplicate_) return;
+    Object* pressed = host().input().pressedThisFrame();
+    if (!pressed) return;
+    const Button* button = pressed->get<Button>();
+    // A scene without the clip stays silent rather than warning at every press.
+    if (button && !button->quiet && hasClick_) PlaySound(kClick);
 }
 
 void AudioManager::SetVolumes(float music, float effects) {
@@ -52,6 +64,10 @@ Sound* AudioManager::find(std::string_view name) {
 void AudioManager::PlaySound(std::string_view _name) {
     if (duplicate_) return;
     if (Sound* s = find(_name)) s->Play(gainOf(*s));
+}
+
+void AudioManager::Play(std::string_view name) {
+    if (AudioManager* manager = instance.get()) manager->PlaySound(name);
 }
 
 void AudioManager::StopSound(std::string_view _name) {

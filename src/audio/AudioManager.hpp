@@ -20,9 +20,13 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    /// A button pressed since the last frame clicks ("Click"), unless it is a quiet one.
+    void onUpdate() override;
 
     /// Play the first entry named exactly _name; warn when there is none.
     void PlaySound(std::string_view _name);
+    /// PlaySound on the manager in use; nothing when the scene has none.
+    static void Play(std::string_view name);
     /// Stop the first entry named exactly _name; warn when there is none.
     void StopSound(std::string_view _name);
     /// The player's volumes, 0..1: "Music" follows the first, every other sound the second; the
@@ -37,9 +41,11 @@ private:
     float gainOf(const Sound& s) const { return s.name == kMusic ? music_ : effects_; }
 
     static constexpr std::string_view kMusic = "Music";
+    static constexpr std::string_view kClick = "Click";
 
     std::vector<Sound> sounds;
     bool duplicate_ = false;  // a second manager in the scene: removed, takes no part
+    bool hasClick_ = false;   // the registry holds "Click", so button presses sound
     float music_ = 1, effects_ = 1;
 };
 

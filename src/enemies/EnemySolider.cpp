@@ -1,5 +1,6 @@
 #include "enemies/EnemySolider.hpp"
 
+#include "audio/AudioManager.hpp"
 #include "enemies/EnemyCombat.hpp"
 #include "host/Animator.hpp"
 #include "host/Collider.hpp"
@@ -7,6 +8,7 @@
 #include "host/Image.hpp"
 #include "host/ParticleEffect.hpp"
 #include "host/UIRect.hpp"
+#include "player/Player.hpp"
 
 namespace sidearm {
 
@@ -55,12 +57,19 @@ void EnemySolider::onUpdate() {
     }
     if (health <= 0 && !dying_) {
         dying_ = true;
+        AudioManager::Play("EnemyDeath");
         startSequence(Death());
     }
     if (!go) return;
     target = go;
 
     Transform& self = transform();
+    // One that walked into a pit would fall for ever: below the soldier's own fall boundary it is
+    // gone, and a kill it never was pays nothing.
+    if (const Player* player = go->get<Player>(); player && self.position().y <= static_cast<float>(player->fallBoundary)) {
+        host().remove(object());
+        return;
+    }
     const Vec3 p = target->transform().position();
     const Vec3 s = self.position();
     // Written only when it changes: every write of a transform moves the body anew.
@@ -107,7 +116,8 @@ void EnemySolider::eFire() {
 }
 
 Sequence EnemySolider::Death() {
-    // The soldier's own colliders only; a child's stay as they are.
+    // The soldier's own colliders only: the child that stands on the floor keeps the body up while the
+    // death plays, where it fell.
     for (auto& c : object().components())
         if (c->isCollider()) c->setEnabled(false);
     edeath = true;

@@ -1,6 +1,10 @@
 #include "enemies/Lazer.hpp"
 
+#include <cmath>
+
+#include "audio/AudioManager.hpp"
 #include "host/BoxCollider.hpp"
+#include "host/Host.hpp"
 #include "host/ParticleEffect.hpp"
 
 namespace sidearm {
@@ -28,11 +32,19 @@ void Lazer::onUpdate() {
     }
 }
 
+bool Lazer::nearThePlayer() {
+    // A level holds many lasers; only those on the player's screen are heard.
+    constexpr float kHeardWithin = 16;
+    const Object* player = host().findByTag("Player");
+    return player && std::fabs(player->transform().position().x - transform().position().x) < kHeardWithin;
+}
+
 Sequence Lazer::coltimer() {
     co_await seconds(timer);
     for (;;) {
         cldbool = true;
         if (ps) ps->play();
+        if (nearThePlayer()) AudioManager::Play("Laser");
         co_await seconds(kOnPhase);
         cldbool = false;
         co_await nextFrame();

@@ -24,6 +24,7 @@ public:
 
 private:
     Sequence coltimer();
+    bool nearThePlayer();  // on the player's screen, so its switching on is heard
 };
 
 }  // namespace sidearm

@@ -1,5 +1,6 @@
 #include "enemies/Mayin.hpp"
 
+#include "audio/AudioManager.hpp"
 #include "host/CircleCollider.hpp"
 #include "host/Host.hpp"
 
@@ -18,6 +19,7 @@ void Mayin::onCollisionEnter(Object& other) {
     if (ps) ps->setShown(true);
     if (detonated_) return;
     detonated_ = true;
+    AudioManager::Play("Explosion");
     host().remove(object(), kRemoveAfter);
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/WarPlane.hpp"
 
+#include "audio/AudioManager.hpp"
 #include "enemies/EnemyCombat.hpp"
 #include "host/Body.hpp"
 #include "host/Host.hpp"
@@ -51,6 +52,7 @@ void WarPlane::onUpdate() {
     enemy::sizeBar(rect.get(), health * kBarPerHealth);
     if (health <= 0 && !dying_) {
         dying_ = true;
+        AudioManager::Play("PlaneDown");
         startSequence(Death());
     }
     if (!go) return;

@@ -1,5 +1,7 @@
 #include "enemies/WarPlaneBomb.hpp"
 
+#include "audio/AudioManager.hpp"
+#include "host/Body.hpp"
 #include "host/Host.hpp"
 #include "player/Player.hpp"
 
@@ -16,10 +18,26 @@ void WarPlaneBomb::fields(Fields<WarPlaneBomb>& f) { f.setting("ps", &WarPlaneBo
 void WarPlaneBomb::onStart() { startSequence(Destroyer()); }
 
 void WarPlaneBomb::onTriggerEnter(Object& other) {
-    if (!other.hasTag("Player")) return;
+    if (other.hasTag("Player")) {
+        burst();
+        // Something tagged "Player" that is not the soldier (a decoy, a broken scene) only sets it off.
+        if (auto* player = other.get<Player>()) player->DamagePlayer(kDamage);
+        return;
+    }
+    // A miss bursts where it lands, rather than sinking out of sight; the blast still hurts a soldier
+    // that runs into it before it is gone.
+    if (!burst_ && (other.hasTag("Ground") || other.hasTag("aparat"))) burst();
+}
+
+void WarPlaneBomb::onPhysicsStep() {
+    if (!burst_) return;
+    if (Body* body = object().get<Body>()) body->setVelocity({0, 0});  // the blast stays where it went off
+}
+
+void WarPlaneBomb::burst() {
     if (ps) ps->setShown(true);
-    // Something tagged "Player" that is not the soldier (a decoy, a broken scene) only sets it off.
-    if (auto* player = other.get<Player>()) player->DamagePlayer(kDamage);
+    if (!burst_) AudioManager::Play("Explosion");
+    burst_ = true;
     host().remove(object(), kRemoveAfterHit);
 }
 

@@ -14,11 +14,15 @@ public:
     Ref<Object> ps;  ///< the explosion, a hidden part of the bomb until it hits
 
     void onStart() override;
-    /// An object tagged "Player" sets it off.
+    /// An object tagged "Player" sets it off, and so does the ground ("Ground", "aparat").
     void onTriggerEnter(Object& other) override;
+    /// Once burst, holds still.
+    void onPhysicsStep() override;
 
 private:
     Sequence Destroyer();
+    void burst();         // shows the blast, sounds it once, and removes the bomb shortly after
+    bool burst_ = false;  // gone off: the ground sets it off no more, and it sounds only once
 };
 
 }  // namespace sidearm

@@ -1,5 +1,6 @@
 #include "enemies/goldbox.hpp"
 
+#include "audio/AudioManager.hpp"
 #include "game/LevelFlow.hpp"
 #include "host/Animator.hpp"
 #include "host/BoxCollider.hpp"
@@ -32,6 +33,7 @@ Sequence goldbox::openbox() {
         opening_ = false;
         co_return;
     }
+    AudioManager::Play("GoldBox");
     flow->CoinAdd(kReward);
     co_await seconds(kPassableAfter);
     if (auto* box = object().get<BoxCollider>()) box->setEnabled(false);

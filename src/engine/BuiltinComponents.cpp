@@ -190,7 +190,9 @@ void Button::fields(Fields<Button>& f) {
         .setting("keys", &Button::keys)
         .setting("onPress", &Button::onPress)
         .setting("onRelease", &Button::onRelease)
-        .setting("onClick", &Button::onClick);
+        .setting("onClick", &Button::onClick)
+        .setting("onRefused", &Button::onRefused)
+        .setting("quiet", &Button::quiet);
 }
 
 namespace {
@@ -219,7 +221,14 @@ void runBindings(const char* what, Component& source, const std::vector<Binding>
 }  // namespace
 
 void Button::press() {
-    if (!interactable || !enabled() || !object().shown()) return;
+    if (!enabled() || !object().shown()) return;
+    if (!interactable) {
+        // Not held: a refused press has no release and no click.
+        if (onRefused.empty()) return;
+        host().input().setSelected(&object());
+        runBindings("button", *this, onRefused);
+        return;
+    }
     held_ = true;
     host().input().setSelected(&object());
     runBindings("button", *this, onPress);

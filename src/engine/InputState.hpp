@@ -15,7 +15,11 @@ public:
     float axis(std::string_view name) const override;
     Vec2 pointer() const override { return pointer_; }
     Object* selected() const override { return selected_.get(); }
-    void setSelected(Object* o) override { selected_ = o; }
+    void setSelected(Object* o) override { selected_ = pressed_ = o; }
+    Object* pressedThisFrame() const override { return pressed_.get(); }
+    InputKind lastUsed() const override { return lastUsed_; }
+    /// Note what the player just pressed something with.
+    void setLastUsed(InputKind kind) { lastUsed_ = kind; }
 
     /// Set an axis for this frame (the wheel sets "Mouse ScrollWheel").
     void setAxis(const std::string& name, float v) { axes_[name] = v; }
@@ -26,8 +30,9 @@ public:
     void noteHand() { ++hands_; }
     /// How many times a hand did something since the World was made.
     unsigned long hands() const { return hands_; }
-    /// Zero the per-frame axes (the wheel) at the end of a frame.
+    /// Zero the per-frame axes (the wheel) and forget the frame's press at the end of a frame.
     void endFrame() {
+        pressed_ = nullptr;
         // Found by view: the name is too long to make as a string without an allocation every frame.
         if (auto it = axes_.find(std::string_view("Mouse ScrollWheel")); it != axes_.end()) axes_.erase(it);
     }
@@ -37,6 +42,8 @@ private:
     Vec2 pointer_{};
     Ref<Object> selected_;
     unsigned long hands_ = 0;
+    Ref<Object> pressed_;
+    InputKind lastUsed_ = InputKind::Keys;
 };
 
 }  // namespace sidearm

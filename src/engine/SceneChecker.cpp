@@ -428,11 +428,23 @@ bool SceneChecker::kindChecks() {
         std::vector<int> children(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].children; }
         const std::string& name(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].name; }
         bool carries(int o, std::string_view kind) const override { return c.carries(o, kind); }
+        std::optional<std::int32_t> intSetting(std::string_view name) const override {
+            for (const ParsedSetting& s : pc->settings)
+                if (s.field->name == name && s.field->type->tag == FieldType::Tag::Int) return s.value.i;
+            return std::nullopt;
+        }
+        int self() const override { return at; }
+        int objectCount() const override { return static_cast<int>(c.out_.nodes.size()); }
+        int parent(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].parent; }
+        int layer(int o) const override { return c.out_.nodes[static_cast<std::size_t>(o)].layer; }
+        bool isTemplate() const override { return c.isTemplate(); }
+        int at = -1;
     } view(*this);
     for (std::size_t n = 0; n < out_.nodes.size(); ++n)
         for (const ParsedComponent& pc : out_.nodes[n].components) {
             if (!pc.info->fields.check) continue;
             view.pc = &pc;
+            view.at = static_cast<int>(n);
             if (auto problem = pc.info->fields.check(view))
                 return fail(at(pathOf(problem->object)) + problem->why + " (component " + pc.info->name + " on " +
                             pathOf(static_cast<int>(n)) + ")");

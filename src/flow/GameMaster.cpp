@@ -7,6 +7,7 @@
 #include "audio/AudioManager.hpp"
 #include "game/CoinBalance.hpp"
 #include "game/LevelCatalogue.hpp"
+#include "host/Button.hpp"
 #include "host/Host.hpp"
 #include "host/Log.hpp"
 #include "host/Store.hpp"
@@ -15,6 +16,10 @@
 #include "scenery/CameraShake.hpp"
 
 namespace sidearm {
+
+namespace {
+constexpr std::int32_t kContinuePrice = 100;  // what a continue after death costs
+}  // namespace
 
 void GameMaster::fields(Fields<GameMaster>& f) {
     f.setting("losePanel", &GameMaster::losePanel)
@@ -26,6 +31,7 @@ void GameMaster::fields(Fields<GameMaster>& f) {
         .runtime("audioManager", &GameMaster::audioManager)
         .runtime("cointp", &GameMaster::cointp)
         .setting("coinText", &GameMaster::coinText)
+        .setting("coinContinue", &GameMaster::coinContinue)
         .op("GoToMenu", &GameMaster::GoToMenu)
         .op("RestartGame", &GameMaster::RestartGame)
         .op("Pause", &GameMaster::Pause)
@@ -50,6 +56,7 @@ void GameMaster::onStart() {
 void GameMaster::onUpdate() {
     cointp = CoinBalance::read(host());
     if (coinText) coinText->text = std::to_string(cointp);
+    if (Button* paid = coinContinue.get()) paid->interactable = cointp >= kContinuePrice;
 }
 
 void GameMaster::GoToMenu() {
@@ -67,8 +74,8 @@ void GameMaster::Pause() { host().setTimeScale(0); }
 void GameMaster::Continue() { host().setTimeScale(1); }
 
 void GameMaster::CoinToContinue() {
-    if (cointp < 100) return;
-    cointp -= 100;
+    if (cointp < kContinuePrice) return;
+    cointp -= kContinuePrice;
     CoinBalance::write(host(), cointp);
     hideLosePanel();
     if (Object* o = host().findByName("Player"))
@@ -92,6 +99,7 @@ void GameMaster::CoinAdd(int coins) {
     // Saturating, so that endless free coins cannot wrap the balance round to a debt.
     cointp = CoinBalance::plus(cointp, coins);
     CoinBalance::write(host(), cointp);
+    if (coins > 0 && audioManager) audioManager->PlaySound("Coin");
 }
 
 void GameMaster::recordWin() {

@@ -12,6 +12,7 @@ namespace sidearm {
 class RewardedAds;
 class CameraShake;
 class AudioManager;
+class Button;
 class Text;
 
 /// One per level scene, on the object "_GM" tagged "GM"; the folders below find it as the LevelFlow.
@@ -33,6 +34,7 @@ public:
     Ref<AudioManager> audioManager;                              ///< taken from AudioManager::instance on the first frame
     std::int32_t cointp = 0;                                     ///< cached coin balance, refreshed every frame
     Ref<Text> coinText;                                          ///< the coin display
+    Ref<Button> coinContinue;  ///< the death panel's paid continue, shown unavailable while coins are short of its price
 
     /// Publishes gm.
     void onCreate() override;

@@ -13,6 +13,7 @@
 #include "host/Input.hpp"
 #include "host/Log.hpp"
 #include "host/Text.hpp"
+#include "host/UIRect.hpp"
 
 namespace sidearm {
 
@@ -26,6 +27,8 @@ void Menu::fields(Fields<Menu>& f) {
         .setting("buttons", &Menu::buttons)
         .runtime("btn", &Menu::btn)
         .setting("ra", &Menu::ra)
+        .setting("notice", &Menu::notice)
+        .setting("payButton", &Menu::payButton)
         .op("Play", &Menu::Play)
         .op("PlayNext", &Menu::PlayNext)
         .op("Quit", &Menu::Quit)
@@ -34,6 +37,7 @@ void Menu::fields(Fields<Menu>& f) {
         .op("FirstScene", &Menu::FirstScene)
         .op("FakeCoin", &Menu::FakeCoin)
         .op("WatchAds", &Menu::WatchAds)
+        .op("Locked", &Menu::Locked)
         .check(&Menu::checkLevelButtons);
 }
 
@@ -65,6 +69,8 @@ void Menu::onStart() {
 void Menu::onUpdate() {
     cointp = CoinBalance::read(host());
     if (coinText) coinText->text = std::to_string(cointp);
+    // Greyed while short; a press on it then still reaches Continue (onRefused), which says why.
+    if (Button* pay = payButton.get()) pay->interactable = cointp >= kStartPrice;
 }
 
 void Menu::ButtonsCheck() {
@@ -74,12 +80,57 @@ void Menu::ButtonsCheck() {
     const int count = static_cast<int>(btn.size());
     for (int i = 0; i <= bwin && i < count; ++i)
         if (Button* b = btn[static_cast<std::size_t>(i)].get()) b->interactable = true;
+    for (int i = bwin + 1; i < count; ++i)
+        if (Button* b = btn[static_cast<std::size_t>(i)].get(); b && !b->interactable) lock(*b);
     // The next level to play; with every level won there is none, so nothing is highlighted.
     if (bwin >= count) return;
     if (Button* next = btn[static_cast<std::size_t>(bwin)].get()) {
         next->transform().setLocalScale({kHighlightScale, kHighlightScale, kHighlightScale});
         if (auto* image = next->object().get<Image>()) image->color = {0, 1, 0, 1};
     }
+}
+
+void Menu::lock(Button& button) {
+    if (button.object().findChild("Lock")) return;  // a second check marks nothing twice
+    // A padlock drawn in the button's lower right corner: the shackle behind, the body over it.
+    Object& mark = host().createObject("Lock", &button.object());
+    auto& box = mark.add<UIRect>();
+    box.anchor = {1, 0};
+    box.pivot = {1, 0};
+    box.position = {-3, 3};
+    box.size = {22, 24};
+    auto part = [&](const char* name, ImageShape shape, Vec2 at, Vec2 size, Color color) {
+        Object& o = host().createObject(name, &mark);
+        auto& r = o.add<UIRect>();
+        r.anchor = {0.5f, 0};
+        r.pivot = {0.5f, 0};
+        r.position = at;
+        r.size = size;
+        auto& image = o.add<Image>();
+        image.shape = shape;
+        image.color = color;
+    };
+    part("Shackle", ImageShape::Circle, {0, 8}, {14, 16}, {0.85f, 0.85f, 0.88f, 1});
+    part("Hollow", ImageShape::Circle, {0, 11}, {7, 8}, {0.24f, 0.29f, 0.39f, 1});  // the greyed button behind
+    part("Body", ImageShape::Box, {0, 0}, {20, 13}, {0.98f, 0.78f, 0.25f, 1});
+    button.onRefused.push_back({&object(), kName, "Locked"});
+}
+
+void Menu::say(const std::string& line) {
+    if (!notice) return;
+    notice->text = line;
+    notice->object().setShown(true);
+    cancelInvoke("HideNotice");  // a new notice gets its full time
+    invoke("HideNotice", kNoticeSeconds, [this] {
+        if (notice) notice->object().setShown(false);
+    });
+}
+
+void Menu::Locked() {
+    const std::string name = selectedName();
+    const auto n = levelNumberOf("b" + name);
+    if (!n || *n < 2) return;
+    say("Level " + name + " is locked: win level " + std::to_string(*n - 1) + " to open it");
 }
 
 void Menu::Play() { host().loadScene(kMenuScene); }
@@ -115,6 +166,8 @@ std::string Menu::levelSceneOf(const std::string& buttonName) const {
 void Menu::LoadScene() {
     bname = selectedName();
     if (CntCanvas) CntCanvas->setShown(true);
+    if (cointp < kStartPrice)
+        say("A level costs " + std::to_string(kStartPrice) + " coins to start; you have " + std::to_string(cointp));
 }
 
 void Menu::Continue() {
@@ -127,6 +180,8 @@ void Menu::Continue() {
         return;
     }
     if (cointp < kStartPrice) {
+        say("Not enough coins: " + std::to_string(kStartPrice) + " to start, you have " + std::to_string(cointp) +
+            ". Win levels, or take free coins here");
         if (shopCanvas) shopCanvas->setShown(true);
         if (CntCanvas) CntCanvas->setShown(false);
         return;

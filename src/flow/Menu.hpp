@@ -38,6 +38,11 @@ public:
     Ref<Object> buttons;           ///< the container of the level buttons
     std::vector<Ref<Button>> btn;  ///< run time: the level buttons in child order (none where a child has no button)
     Ref<RewardedAds> ra;           ///< asked to show a rewarded advert by WatchAds
+    Ref<Text> notice;              ///< a line that says why a press did not do what was asked, shown for a while
+    Ref<Button> payButton;         ///< the continue panel's pay button, shown unavailable while coins are short
+
+    /// Seconds a notice stays up.
+    static constexpr float kNoticeSeconds = 3;
 
     /// Collects the level buttons and opens them.
     void onStart() override;
@@ -62,6 +67,10 @@ public:
     void FakeCoin();
     /// Shows a rewarded advert; in the menu it pays 100 coins.
     void WatchAds();
+    /// A press on a locked level's button: says which level opens it.
+    void Locked();
+    /// Shows a notice for kNoticeSeconds.
+    void say(const std::string& line);
 
     /// Refuses a file whose level buttons are not named "1", "2", ... in their container's order:
     /// a button's name is the level it starts, and its place the level it stands for.
@@ -73,6 +82,8 @@ public:
 private:
     // The name of the selected element, or "" when nothing is selected.
     std::string selectedName() const;
+    // Marks a locked level's button with a padlock, and has its presses say why it is locked.
+    void lock(Button& button);
 };
 
 }  // namespace sidearm

@@ -6,6 +6,7 @@
 #include "game/CoinBalance.hpp"
 #include "game/Keys.hpp"
 #include "game/StoredValues.hpp"
+#include "host/Button.hpp"
 #include "host/Host.hpp"
 #include "host/Store.hpp"
 #include "host/Text.hpp"
@@ -26,6 +27,10 @@ void Upgrade::fields(Fields<Upgrade>& f) {
         .runtime("rspeed", &Upgrade::rspeed)
         .setting("rspeedTxt", &Upgrade::rspeedTxt)
         .setting("rspeedList", &Upgrade::rspeedList)
+        .setting("healthBuy", &Upgrade::healthBuy)
+        .setting("ammocpBuy", &Upgrade::ammocpBuy)
+        .setting("landmineBuy", &Upgrade::landmineBuy)
+        .setting("rspeedBuy", &Upgrade::rspeedBuy)
         .op("HealthUpgrade", &Upgrade::HealthUpgrade)
         .op("AmmoUpgrade", &Upgrade::AmmoUpgrade)
         .op("LandMineUpgrade", &Upgrade::LandMineUpgrade)
@@ -40,6 +45,21 @@ void Upgrade::onCreate() {
     landmine = readClamped(host(), kName, kLandmineKey, 0, kMaxLevel);
     rspeed = readClamped(host(), kName, kReloadSpeedKey, 0, kMaxLevel);
     ImageUpdate();
+}
+
+void Upgrade::onUpdate() {
+    // Coins come and go under the open shop (free coins, an advert, a purchase).
+    if (const std::int32_t balance = CoinBalance::read(host()); balance != shownFor_) showAffordable(balance);
+}
+
+void Upgrade::showAffordable(std::int32_t balance) {
+    shownFor_ = balance;
+    const struct {
+        std::int32_t level;
+        Ref<Button>& button;
+    } tracks[] = {{health, healthBuy}, {ammocp, ammocpBuy}, {landmine, landmineBuy}, {rspeed, rspeedBuy}};
+    for (auto& t : tracks)
+        if (Button* b = t.button.get()) b->interactable = t.level < kMaxLevel && balance >= (t.level + 1) * kPricePerLevel;
 }
 
 void Upgrade::HealthUpgrade() { buy(health, kHealthKey); }
@@ -60,10 +80,11 @@ void Upgrade::buy(std::int32_t& level, std::string_view key) {
     cointp -= price;
     CoinBalance::write(host(), cointp);
     ImageUpdate();
+    showAffordable(cointp);
 }
 
 std::string Upgrade::priceLabel(std::int32_t level) {
-    return level > kMaxLevel - 1 ? "FULL" : std::to_string((level + 1) * kPricePerLevel) + " Coin";
+    return level > kMaxLevel - 1 ? "FULL" : std::to_string((level + 1) * kPricePerLevel) + " coins";
 }
 
 void Upgrade::ImageUpdate() {

@@ -10,6 +10,7 @@
 
 namespace sidearm {
 
+class Button;
 class Text;
 
 /// Sits on the shop panel; its four buy operations are bound to the rows' buttons.
@@ -37,11 +38,17 @@ public:
     std::int32_t rspeed = 0;                ///< run time: reload speed track level
     Ref<Text> rspeedTxt;                    ///< its price label
     std::vector<Ref<Object>> rspeedList;    ///< its pips
+    Ref<Button> healthBuy;                  ///< the health track's buy button, shown unavailable when coins are short
+    Ref<Button> ammocpBuy;                  ///< the magazine track's buy button
+    Ref<Button> landmineBuy;                ///< the land mine track's buy button
+    Ref<Button> rspeedBuy;                  ///< the reload speed track's buy button
 
     /// Reads the four levels (clamped to 0..5) and shows them. At creation rather than the first
     /// frame: the shop panel starts hidden, and a purchase in the frame it is first shown must not
     /// start from level 0 and write a lower level over the stored one.
     void onCreate() override;
+    /// Shows each buy button unavailable while the balance is short of its price or its track is full.
+    void onUpdate() override;
 
     /// Buy the next health level.
     void HealthUpgrade();
@@ -54,11 +61,13 @@ public:
     /// Refresh the pips and the price labels.
     void ImageUpdate();
 
-    /// The price label of a track at a level: "FULL" above 4, else "(level + 1) * 200 Coin".
+    /// The price label of a track at a level: "FULL" above 4, else "(level + 1) * 200 coins".
     static std::string priceLabel(std::int32_t level);
 
 private:
     void buy(std::int32_t& level, std::string_view key);
+    void showAffordable(std::int32_t balance);  // the buy buttons follow what the balance can pay
+    std::int32_t shownFor_ = -1;                // the balance the buttons were last set for
 };
 
 }  // namespace sidearm

@@ -22,8 +22,11 @@ public:
     std::vector<Binding> onPress;    ///< called when pressed
     std::vector<Binding> onRelease;  ///< called when released
     std::vector<Binding> onClick;    ///< called when released over the button (keys: on release)
+    std::vector<Binding> onRefused;  ///< called instead of onPress while it is not interactable (a locked level says why)
+    bool quiet = false;              ///< presses make no click (the playing controls, pressed all the time)
 
-    /// Press: become the selected element, then run onPress.
+    /// Press: become the selected element, then run onPress; while not interactable, onRefused
+    /// instead (when it has any).
     void press();
     /// Release: run onRelease, then onClick when the release counts as a click.
     void release(bool click = true);

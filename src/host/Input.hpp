@@ -8,6 +8,9 @@ namespace sidearm {
 
 class Object;
 
+/// What the player last played with: the screen's touch controls, a keyboard (and mouse), or a game controller.
+enum class InputKind { Keys, Pad, Touch };
+
 /// Input state for the current frame.
 class Input {
 public:
@@ -18,8 +21,12 @@ public:
     virtual Vec2 pointer() const = 0;
     /// The currently selected UI element, or null.
     virtual Object* selected() const = 0;
-    /// Make an element the selected one (null clears).
+    /// Make an element the selected one (null clears); a button does so as it is pressed.
     virtual void setSelected(Object* o) = 0;
+    /// The element last made selected since the previous frame ended (the button just pressed), or null.
+    virtual Object* pressedThisFrame() const = 0;
+    /// What the player pressed something with last (keys until anything else is used).
+    virtual InputKind lastUsed() const = 0;
 };
 
 }  // namespace sidearm

@@ -18,12 +18,18 @@ enum class SoundClip {
     Coin,
     Spawn,
     RespawnCountdown,
-    GameOver
+    GameOver,
+    GoldBox,
+    EnemyDeath,
+    PlaneDown,
+    LevelWon,
+    Click
 };
 /// The names scene files and the platform use, in enum order.
-constexpr std::array<const char*, 12> choiceNames(SoundClip) {
-    return {"none",  "Music", "DefaultShot", "ReloadGun",        "Grunt",   "LandingFootsteps", "Explosion",
-            "Laser", "Coin",  "Spawn",       "RespawnCountdown", "GameOver"};
+constexpr std::array<const char*, 17> choiceNames(SoundClip) {
+    return {"none",      "Music",    "DefaultShot", "ReloadGun",        "Grunt",    "LandingFootsteps", "Explosion",
+            "Laser",     "Coin",     "Spawn",       "RespawnCountdown", "GameOver", "GoldBox",          "EnemyDeath",
+            "PlaneDown", "LevelWon", "Click"};
 }
 
 }  // namespace sidearm

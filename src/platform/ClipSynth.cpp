@@ -196,11 +196,86 @@ std::vector<float> gameOver(int rate) {
     return s;
 }
 
+// The lid creaks up, then a bright run of three notes.
+std::vector<float> goldBox(int rate) {
+    Noise noise;
+    auto s = render(0.6, rate, [&](double t) {
+        float v = t < 0.12 ? static_cast<float>(0.25 * noise.next() * std::sin(kTau * 90 * t) * std::exp(-10.0 * t)) : 0.f;
+        constexpr std::array<int, 3> run{12, 16, 19};  // A5, C#6, E6
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const double d = t - 0.1 - 0.08 * static_cast<double>(i);
+            if (d >= 0) v += static_cast<float>(0.28 * std::sin(kTau * noteHz(run[i]) * d) * std::exp(-7.0 * d));
+        }
+        return v;
+    });
+    fadeEdges(s, rate);
+    return s;
+}
+
+// A falling cry over a thud: a soldier goes down.
+std::vector<float> enemyDeath(int rate) {
+    double phase = 0;
+    auto s = render(0.5, rate, [&](double t) {
+        phase += (220 - 260 * t) / rate;
+        const double saw = 2 * (phase - std::floor(phase)) - 1;
+        const double cry = saw * (0.6 + 0.4 * std::sin(kTau * 700 * t)) * std::exp(-4.0 * t) * std::min(1.0, t * 80);
+        const double thud = t > 0.32 ? std::sin(kTau * 70 * (t - 0.32)) * std::exp(-25.0 * (t - 0.32)) : 0;
+        return static_cast<float>(0.4 * cry + 0.6 * thud);
+    });
+    fadeEdges(s, rate);
+    return s;
+}
+
+// An engine's whine diving away, then the crash.
+std::vector<float> planeDown(int rate) {
+    double phase = 0;
+    auto whine = render(1.6, rate, [&](double t) {
+        phase += (900 - 500 * t) / rate;
+        return t < 0.9 ? static_cast<float>(0.25 * tri(phase) * std::min(1.0, (0.9 - t) * 10)) : 0.f;
+    });
+    auto crash = filteredNoise(1.6, rate, 500, [](double t) {
+        const double d = t - 0.85;
+        return d < 0 ? 0.f : static_cast<float>(2.4 * std::min(1.0, d * 150) * std::exp(-3.0 * d));
+    });
+    for (std::size_t i = 0; i < whine.size(); ++i) whine[i] += crash[i];
+    fadeEdges(whine, rate);
+    return whine;
+}
+
+// A short rising fanfare for a level won.
+std::vector<float> levelWon(int rate) {
+    constexpr std::array<int, 4> notes{0, 4, 7, 12};  // A4 C#5 E5 A5, the last held
+    constexpr std::array<double, 4> at{0, 0.14, 0.28, 0.42};
+    auto s = render(1.6, rate, [&](double t) {
+        float v = 0;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const double d = t - at[i];
+            if (d < 0) continue;
+            const double env = (i == 3 ? std::exp(-1.6 * d) : std::exp(-6.0 * d)) * std::min(1.0, d * 300);
+            const double hz = noteHz(notes[i]);
+            v += static_cast<float>(0.26 * env * (0.6 * tri(hz * d) + 0.4 * square(hz * d, 0.3)));
+        }
+        return v;
+    });
+    fadeEdges(s, rate);
+    return s;
+}
+
+// A dry tick for a button.
+std::vector<float> click(int rate) {
+    Noise noise;
+    auto s = render(0.05, rate, [&](double t) {
+        return static_cast<float>((0.5 * std::sin(kTau * 1800 * t) + 0.3 * noise.next()) * std::exp(-120.0 * t));
+    });
+    fadeEdges(s, rate);
+    return s;
+}
+
 struct Entry {
     std::string_view name;
     std::vector<float> (*make)(int);
 };
-constexpr std::array<Entry, 11> kClips{{{"Music", music},
+constexpr std::array<Entry, 16> kClips{{{"Music", music},
                                         {"DefaultShot", shot},
                                         {"ReloadGun", reload},
                                         {"Grunt", grunt},
@@ -210,7 +285,12 @@ constexpr std::array<Entry, 11> kClips{{{"Music", music},
                                         {"Coin", coin},
                                         {"Spawn", spawn},
                                         {"RespawnCountdown", countdownBeep},
-                                        {"GameOver", gameOver}}};
+                                        {"GameOver", gameOver},
+                                        {"GoldBox", goldBox},
+                                        {"EnemyDeath", enemyDeath},
+                                        {"PlaneDown", planeDown},
+                                        {"LevelWon", levelWon},
+                                        {"Click", click}}};
 
 // A scene names its clips from host/SoundClip.hpp and the loader refuses any other name, so this table
 // makes exactly those (None, the silence, aside), in the same order: a clip added here is added there.

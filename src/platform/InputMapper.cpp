@@ -14,7 +14,10 @@ namespace {
 constexpr int kPointerSource = -1;  // the left mouse button as a holder of "Mouse Left"
 constexpr int kSystemSource = -2;   // the system's own keys: apart from the keyboard and pads, so a held key is not released
 
-bool usable(const Button& b) { return b.interactable && b.enabled() && b.object().shown() && !b.object().removing(); }
+// A button that is not interactable still takes presses when it has something to say about it (onRefused).
+bool usable(const Button& b) {
+    return (b.interactable || !b.onRefused.empty()) && b.enabled() && b.object().shown() && !b.object().removing();
+}
 
 bool hasKey(const Button& b, const std::string& key) { return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end(); }
 
@@ -91,6 +94,7 @@ void InputMapper::releaseAll(const std::vector<Ref<Button>>& buttons, bool click
 void InputMapper::pointerDown(long id, Vec2 screen, Vec2 screenSize, bool leftMouse) {
     world_.inputState().noteHand();
     pointerUp(id, screen, screenSize);  // a lost release (focus change) must not leave a Button held
+    world_.inputState().setLastUsed(leftMouse ? InputKind::Keys : InputKind::Touch);
     if (Button* b = buttonAt(toCanvas(screen, screenSize))) {
         pointers_[id] = b;
         pressAll({Ref<Button>(b)});
@@ -113,7 +117,11 @@ void InputMapper::pointerUp(long id, Vec2 screen, Vec2 screenSize) {
 }
 
 void InputMapper::keyDown(const std::string& key, int source) {
-    if (source != kSystemSource) world_.inputState().noteHand();
+    if (source != kSystemSource) {
+        world_.inputState().noteHand();
+        // The signs that teach the controls show what the player plays with; the system's keys are no hand.
+        world_.inputState().setLastUsed(key.rfind("Pad ", 0) == 0 ? InputKind::Pad : InputKind::Keys);
+    }
     auto& sources = keySources_[key];
     const bool first = sources.empty();
     if (!sources.insert(source).second || !first) return;  // key repeat, or already held by another source

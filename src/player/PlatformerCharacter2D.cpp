@@ -24,7 +24,27 @@ void PlatformerCharacter2D::fields(Fields<PlatformerCharacter2D>& f) {
         .runtime("grounded", &PlatformerCharacter2D::grounded)
         .runtime("ceilingCheck", &PlatformerCharacter2D::ceilingCheck)
         .runtime("anim", &PlatformerCharacter2D::anim)
-        .runtime("playerGraphics", &PlatformerCharacter2D::playerGraphics);
+        .runtime("playerGraphics", &PlatformerCharacter2D::playerGraphics)
+        .check(&PlatformerCharacter2D::checkGroundMask);
+}
+
+std::optional<LoadProblem> PlatformerCharacter2D::checkGroundMask(const LoadView& view) {
+    // A template is checked alone, without the ground it will stand on.
+    if (view.isTemplate()) return std::nullopt;
+    const std::uint32_t mask = static_cast<std::uint32_t>(view.intSetting("whatIsGround").value_or(0));
+    const int self = view.self();
+    auto ownPart = [&](int o) {
+        for (; o >= 0; o = view.parent(o))
+            if (o == self) return true;
+        return false;
+    };
+    for (int o = 0; o < view.objectCount(); ++o) {
+        if (ownPart(o) || view.layer(o) < 0 || view.layer(o) >= 32 || !(mask >> view.layer(o) & 1u)) continue;
+        for (const char* kind : {"BoxCollider", "CircleCollider", "PolygonCollider"})
+            if (view.carries(o, kind)) return std::nullopt;
+    }
+    // Standing on nothing, the figure would float where it starts and never walk.
+    return LoadProblem{self, "whatIsGround " + std::to_string(mask) + " matches no collider of the scene but the figure's own"};
 }
 
 void PlatformerCharacter2D::onCreate() {

@@ -1,10 +1,12 @@
 #pragma once
 // A general platformer figure: ground test, landing sound, and one steering step (Move) for a driver.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/Component.hpp"
 #include "host/Fields.hpp"
+#include "host/LoadCheck.hpp"
 
 namespace sidearm {
 
@@ -16,6 +18,9 @@ class PlatformerCharacter2D final : public Component {
 public:
     static constexpr const char* kName = "PlatformerCharacter2D";
     static void fields(Fields<PlatformerCharacter2D>& f);
+    /// Refuses a scene where whatIsGround names no layer that a collider of the scene (but the figure's
+    /// own) is on.
+    static std::optional<LoadProblem> checkGroundMask(const LoadView& view);
 
     bool facingRight = true;                            ///< toggled by Flip
     float maxSpeed = 10;                                ///< horizontal speed at full input

@@ -85,12 +85,14 @@ void Player::onStart() {
     healthOnStart();
     rb = object().get<Body>();
     animator = object().get<Animator>();
+    figure_ = object().findChild("Body");
 }
 
 void Player::onUpdate() {
     const Vec3 euler = transform().localEuler();
 
-    if (transform().position().y <= static_cast<float>(fallBoundary)) DamagePlayer(9999999);
+    if (transform().position().y <= static_cast<float>(fallBoundary)) applyDamage(9999999);
+    graceStep();
 
     if (Camera* cam = host().mainCamera()) {
         // Both tests read the axis afresh, as two separate controls would.

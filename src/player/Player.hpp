@@ -95,8 +95,15 @@ public:
     void finishLevel();
     void storyContact(Object& other);
 
+    /// Whether a continue's grace still shields the soldier from harm.
+    bool graced() const { return graceLeft_ > 0; }
+
 private:
     Sequence Jumping();
+    void applyDamage(int damage);  // DamagePlayer without the grace: falling out of the level kills through it
+    void graceStep();              // counts the grace down and blinks the figure while it lasts
+    float graceLeft_ = 0;          // seconds of grace left after a continue
+    Ref<Object> figure_;           // the drawn body ("Body"), blinked through the grace
 };
 
 }  // namespace sidearm

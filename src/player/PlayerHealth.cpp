@@ -35,6 +35,9 @@ constexpr std::array<HealthLevel, 6> kHealthLevels{{
     {350, "Can 350"},
 }};
 
+constexpr float kContinueGrace = 2;    // seconds without harm after a continue
+constexpr float kBlinkSeconds = 0.1f;  // each half of a blink while it lasts
+
 // The interstitial on the game master's object, asked for at death and at the finish.
 void requestInterstitial(Host& host) {
     if (Object* gmObject = host.findByTag("GM"))
@@ -75,6 +78,12 @@ void Player::RegenHealth() {
 }
 
 void Player::DamagePlayer(int damage) {
+    // Shots, bombs and hazards do not hurt through the grace after a continue; healing still heals.
+    if (damage > 0 && graceLeft_ > 0) return;
+    applyDamage(damage);
+}
+
+void Player::applyDamage(int damage) {
     if (!stats) return;
     // In 64 bits, so that a heal past the integer range cannot wrap around to a blow; the record
     // clamps to 0..maxHealth itself, also when a faulty setting makes the maximum negative.
@@ -90,9 +99,22 @@ void Player::HealthFull() {
     stats->setCurHealth(stats->maxHealth);
     if (statusIndicator) statusIndicator->SetHealth(stats->curHealth(), stats->maxHealth);
     host().log().info("mesaj ulaştı");
+    // A continue in lava or on spikes would be lost again at once: a short grace, shown by blinking,
+    // lets the soldier walk out first.
+    graceLeft_ = kContinueGrace;
+}
+
+void Player::graceStep() {
+    if (graceLeft_ <= 0) return;
+    graceLeft_ -= host().deltaTime();
+    // Shown and hidden in turn, a tenth of a second each, and always shown once the grace is over.
+    const bool shown = graceLeft_ <= 0 || static_cast<int>(graceLeft_ / kBlinkSeconds) % 2 == 0;
+    if (Object* figure = figure_.get(); figure && figure->shownSelf() != shown) figure->setShown(shown);
 }
 
 Sequence Player::GameOver() {
+    // Sounded as the panel opens, not at every frame that finds the soldier still dead.
+    if (DeathPanel && !DeathPanel->shownSelf() && audioManager) audioManager->PlaySound("GameOver");
     if (DeathPanel) DeathPanel->setShown(true);
     co_await seconds(0.1f);
     requestInterstitial(host());
@@ -105,6 +127,7 @@ void Player::finishLevel() {
     } else if (WinPanel) {
         WinPanel->setShown(true);
     }
+    if (audioManager) audioManager->PlaySound("LevelWon");
     bwin = host().store().read(kWinKey);
     // The win is the level flow's to record, on the object that carries the game master.
     if (Object* gmObject = host().findByTag("GM"))

@@ -10,6 +10,8 @@
 #include "engine/ComponentRegistry.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/World.hpp"
+#include "host/Button.hpp"
+#include "host/Input.hpp"
 #include "host/Log.hpp"
 #include "support/TestWorld.hpp"
 
@@ -68,6 +70,32 @@ TEST_F(Audio, OneChannelPerEntryNamedByIndexAndMusicOnTheFirstFrame) {
     EXPECT_TRUE(events().back().loop);
     EXPECT_TRUE(am.soundList()[2].source->isPlaying());
     EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Audio, APressedButtonClicksOnceButAQuietOneAndARefusedOneWithNothingToSayDoNot) {
+    manager({entry("Click", SoundClip::Click)});
+    auto& panel = w.createObject("Panel").add<Button>();
+    auto& control = w.createObject("Fire").add<Button>();
+    control.quiet = true;
+    auto& locked = w.createObject("Locked").add<Button>();
+    locked.interactable = false;
+    auto& lockedSays = w.createObject("LockedSays").add<Button>();
+    lockedSays.interactable = false;
+    lockedSays.onRefused.push_back({});  // an empty binding: only that it has something to say counts
+    w.runPendingCreation();
+    w.frame(0.02f);
+    const struct {
+        Button* button;
+        int clicks;
+    } cases[] = {{&panel, 1}, {&control, 0}, {&locked, 0}, {&lockedSays, 1}};
+    for (const auto& c : cases) {
+        const std::size_t before = played().size();
+        c.button->press();
+        w.frame(0.02f);
+        w.frame(0.02f);  // the press is heard in its own frame only
+        c.button->release();
+        EXPECT_EQ(played().size() - before, static_cast<std::size_t>(c.clicks)) << c.button->object().name();
+    }
 }
 
 TEST_F(Audio, EmptyListBuildsNothingAndWarnsAboutMusic) {
@@ -172,7 +200,7 @@ TEST(AudioRig, AMisspeltClipIsRefusedAtLoadWithTheClipsThereAre) {
                          "\"none\", \"Music\", \"DefaultShot\""),
               std::string::npos)
         << error;
-    EXPECT_NE(error.find("\"GameOver\", got text \"grunt\""), std::string::npos) << error;
+    EXPECT_NE(error.find("\"LevelWon\", \"Click\", got text \"grunt\""), std::string::npos) << error;
 }
 
 }  // namespace

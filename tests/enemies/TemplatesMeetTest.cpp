@@ -1,7 +1,10 @@
 // The game's own templates through real contacts under the game's collision matrix: the soldier's shot
-// and a land mine's blast hurt an enemy soldier, a bomb falls through the ground onto the player, and an
-// enemy's shot reaches the player.
+// and a land mine's blast hurt an enemy soldier, whose body stays on the ground while it dies and is
+// gone once it falls out of the level; a bomb bursts on the ground or on the player, and an enemy's
+// shot reaches the player.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "enemies/EnemySolider.hpp"
 #include "host/Body.hpp"
@@ -59,19 +62,54 @@ TEST(TemplatesMeet, TheSoldiersShotHitsAnEnemyAndTheMinesBlastFinishesIt) {
     EXPECT_EQ(f.coins(), 200);  // enemyint 20 of the template
 }
 
-TEST(TemplatesMeet, ABombFallsThroughTheGroundOntoThePlayerAndAnEnemyShotReachesIt) {
+TEST(TemplatesMeet, ABombBurstsOnTheGroundItMissesOnAndAnEnemyShotReachesThePlayer) {
     Field f;
-    f.playerObject->transform().setPosition({0, -3, 0});  // under the ground slab
-    f.spawn("Bomb", {0, 4, 0});
+    f.playerObject->transform().setPosition({5, 0.9f, 0});
+    Ref<Object> bomb(&f.spawn("Bomb", {0, 4, 0}));
+    Object* blast = bomb->findChild("Explosion");
+    for (int i = 0; i < 120 && !blast->shownSelf(); ++i) f.frames(1);
+    EXPECT_TRUE(blast->shownSelf());
+    EXPECT_GT(bomb->transform().position().y, -0.3f);  // on the ground's top, not sunk into it
+    EXPECT_EQ(f.health(), 1000);
+    f.frames(32);
+    EXPECT_FALSE(bomb);
+
+    f.spawn("Bomb", {5, 4, 0});  // onto the player
     for (int i = 0; i < 120 && f.health() == 1000; ++i) f.frames(1);
     EXPECT_EQ(f.health(), 850);
 
-    f.playerObject->transform().setPosition({5, 0.9f, 0});
-    f.frames(2);
     Object& shot = f.spawn("EBullet", {3, 0.9f, 0});
     shot.get<Body>()->setVelocity({150, 0});
     f.frames(3);
     EXPECT_EQ(f.health(), 840);
+}
+
+TEST(TemplatesMeet, ADeadSoldierLiesWhereItFellUntilItIsGone) {
+    Field f;
+    f.playerObject->transform().setPosition({30, 0.9f, 0});  // out of its notice range
+    Object& enemy = f.spawn("EnemySoldier", {0, 0.9f, 0});
+    Ref<Object> enemyRef(&enemy);
+    f.frames(30);  // settled on the ground
+    const float standing = enemy.transform().position().y;
+    enemy.get<EnemySolider>()->health = 0;
+    float lowest = standing;
+    for (int i = 0; i < 58; ++i) {
+        f.frames(1);
+        lowest = std::min(lowest, enemy.transform().position().y);
+    }
+    EXPECT_NEAR(lowest, standing, 0.1f);
+    f.frames(4);
+    EXPECT_FALSE(enemyRef);
+}
+
+TEST(TemplatesMeet, ASoldierThatFallsPastTheFallBoundaryIsGoneUnpaid) {
+    Field f;
+    f.playerObject->transform().setPosition({30, 0.9f, 0});
+    f.player->fallBoundary = -20;
+    Ref<Object> enemy(&f.spawn("EnemySoldier", {70, 0.9f, 0}));  // past the ground's end: it falls
+    for (int i = 0; i < 240 && enemy; ++i) f.frames(1);
+    EXPECT_FALSE(enemy);
+    EXPECT_EQ(f.coins(), 0);
 }
 
 }  // namespace

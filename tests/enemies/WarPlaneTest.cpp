@@ -162,7 +162,12 @@ struct BombRig : LevelRig {
     Object* bomb = nullptr;
     Object* blast = nullptr;
     BombRig() {
+        Sound boom;
+        boom.name = "Explosion";
+        boom.clip = SoundClip::Explosion;
+        world.findByName("AudioManager")->get<AudioManager>()->soundList().push_back(boom);
         start();
+        frames(1);  // the audio manager's first frame gives its sounds their channels
         bomb = world.spawn({"Bomb"}, {0, 5, 0}, Quat::identity());
         blast = bomb->get<WarPlaneBomb>()->ps.get();
         bomb->get<Body>()->gravityScale = 0;
@@ -173,10 +178,7 @@ TEST(WarPlaneBomb, EachTouchOfThePlayerDeals150AndTheBombGoesHalfASecondLater) {
     BombRig rig;
     ASSERT_NE(rig.blast, nullptr);
     Ref<Object> bomb(rig.bomb);
-    const int full = rig.health();
     auto* b = rig.bomb->get<WarPlaneBomb>();
-    b->onTriggerEnter(rig.tagged("Ground", "Ground"));
-    EXPECT_EQ(rig.health(), full);
     EXPECT_FALSE(rig.blast->shownSelf());
     rig.stats->maxHealth = 1000;
     rig.stats->setCurHealth(1000);
@@ -188,6 +190,39 @@ TEST(WarPlaneBomb, EachTouchOfThePlayerDeals150AndTheBombGoesHalfASecondLater) {
     EXPECT_EQ(rig.health(), 700);
     rig.frames(20);
     EXPECT_FALSE(bomb);  // 0.5 s after the first touch
+    EXPECT_EQ(rig.plays("Explosion"), 1);
+}
+
+TEST(WarPlaneBomb, AMissBurstsOnTheGroundItMeetsOnceAndItsBlastStillHurts) {
+    for (const char* ground : {"Ground", "aparat"}) {
+        SCOPED_TRACE(ground);
+        BombRig rig;
+        Ref<Object> bomb(rig.bomb);
+        auto* b = rig.bomb->get<WarPlaneBomb>();
+        rig.bomb->get<Body>()->setVelocity({0, -5});
+        Object& floor = rig.tagged("Floor", ground);
+        b->onTriggerEnter(floor);
+        EXPECT_TRUE(rig.blast->shownSelf());
+        EXPECT_EQ(rig.plays("Explosion"), 1);
+        b->onTriggerEnter(floor);  // the ground again: no second burst
+        EXPECT_EQ(rig.plays("Explosion"), 1);
+        const Vec3 at = rig.bomb->transform().position();
+        rig.frames(12);
+        EXPECT_NEAR(rig.bomb->transform().position().y, at.y, 0.05f);  // it stays where it went off
+        rig.stats->maxHealth = 1000;
+        rig.stats->setCurHealth(1000);
+        b->onTriggerEnter(*rig.playerObject);
+        EXPECT_EQ(rig.health(), 850);
+        rig.frames(20);
+        EXPECT_FALSE(bomb);  // half a second after the burst
+    }
+}
+
+TEST(WarPlaneBomb, OtherTagsLeaveItFalling) {
+    BombRig rig;
+    rig.bomb->get<WarPlaneBomb>()->onTriggerEnter(rig.tagged("Enemy", "Enemy"));
+    EXPECT_FALSE(rig.blast->shownSelf());
+    EXPECT_EQ(rig.plays("Explosion"), 0);
 }
 
 TEST(WarPlaneBomb, APlayerTaggedObjectWithoutThePlayerOnlySetsItOff) {

@@ -213,7 +213,7 @@ TEST(BuiltinChoices, AMisspeltValueIsRefusedWithTheAllowedNames) {
         {"Image", "shape", R"("box", "circle", "arrowLeft", "arrowRight", "arrowUp")"},
         {"Text", "align", R"("left", "center", "right")"},
         {"SoundChannel", "clip",
-         R"("none", "Music", "DefaultShot", "ReloadGun", "Grunt", "LandingFootsteps", "Explosion", "Laser", "Coin", "Spawn", "RespawnCountdown", "GameOver")"},
+         R"("none", "Music", "DefaultShot", "ReloadGun", "Grunt", "LandingFootsteps", "Explosion", "Laser", "Coin", "Spawn", "RespawnCountdown", "GameOver", "GoldBox", "EnemyDeath", "PlaneDown", "LevelWon", "Click")"},
     };
     for (const auto& c : cases) {
         const std::string scene = std::string(R"({"objects": [{"name": "A", "components": {")") + c.component + R"(": {")" +

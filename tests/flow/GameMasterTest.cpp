@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Button.hpp"
 #include "player/LevelRig.hpp"
 #include "scenery/CameraShake.hpp"
 
@@ -87,9 +88,12 @@ TEST(GameMaster, ContinueForCoinsNeedsAHundred) {
     } cases[] = {{99, 99, false}, {100, 0, true}, {250, 150, true}};
     for (auto c : cases) {
         LevelRig rig("b4", 1);
+        auto& paid = rig.world.createObject("CoinContinueButton", rig.deathPanel).add<Button>();
+        rig.gm->coinContinue = &paid;
         rig.world.store().write("cointp", c.coins);
         rig.start();
         rig.frames(1);
+        EXPECT_EQ(paid.interactable, c.continued) << c.coins << ": shown unavailable when short";
         rig.stats->setCurHealth(0);
         rig.deathPanel->setShown(true);
         rig.gm->CoinToContinue();

@@ -3,8 +3,12 @@
 // jumping and fighting the soldier to the finish without dying. Where a level has enemies the run
 // kills at least one and ends with coins earned, so its fights can be won and are not walked past;
 // and the soldier still stands a few seconds after the win (no void past the flag, no last bomb).
+// Each run prints its figures: game time, soldiers and planes killed of those placed, coins earned and
+// the lowest health on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,12 +27,18 @@ namespace sidearm {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;  // the headless default, which the runs were recorded at
-constexpr double kLongestRun = 40;   // seconds; the longest recorded run takes under 30
+constexpr double kLongestRun = 400;  // seconds; the longest recorded run takes under 200
 constexpr double kAfterTheWin = 3;   // seconds the soldier must outlive its win
 
-int enemiesIn(const World& world) {
+int soldiersIn(const World& world) {
     int n = 0;
-    world.forEachObject([&](Object& o) { n += o.get<EnemySolider>() || o.get<WarPlane>(); });
+    world.forEachObject([&](Object& o) { n += o.get<EnemySolider>() != nullptr; });
+    return n;
+}
+
+int planesIn(const World& world) {
+    int n = 0;
+    world.forEachObject([&](Object& o) { n += o.get<WarPlane>() != nullptr; });
     return n;
 }
 
@@ -58,16 +68,22 @@ TEST(LevelCompletion, EveryLevelsRecordedRunReachesTheFinishWithoutDying) {
         Object* death = hud->findChild("DeathPanel");
         ASSERT_TRUE(win && end && death);
 
-        const int enemies = enemiesIn(world);
+        const int soldiers = soldiersIn(world), planes = planesIn(world);
         bool died = false;
+        int lowest = PlayerStats::instance ? PlayerStats::instance->curHealth() : 0;
         while (world.store().read(kWinKey) == 0 && driver.clock() < kLongestRun) {
             driver.frame(kFrame, {1280, 720});
             died = died || death->shownSelf();
+            if (PlayerStats::instance) lowest = std::min(lowest, PlayerStats::instance->curHealth());
         }
+        const int soldiersKilled = soldiers - soldiersIn(world), planesKilled = planes - planesIn(world);
+        std::printf("%-4s %6.1f s  soldiers %2d/%-2d  planes %d/%d  coins %4d  lowest health %3d\n", scene.c_str(),
+                    world.levelTime(), soldiersKilled, soldiers, planesKilled, planes, world.store().read(kCoinKey), lowest);
+        EXPECT_EQ(planesKilled, planes) << "every plane can be shot down, and the run does";
         EXPECT_EQ(world.store().read(kWinKey), n) << "not finished after " << driver.clock() << " s";
         EXPECT_FALSE(died) << "the soldier died on the way";
-        if (enemies > 0) {
-            EXPECT_LT(enemiesIn(world), enemies) << "no enemy killed";
+        if (soldiers + planes > 0) {
+            EXPECT_GT(soldiersKilled + planesKilled, 0) << "no enemy killed";
             EXPECT_GT(world.store().read(kCoinKey), 0) << "no coins earned";
         }
         for (const double won = driver.clock(); driver.clock() < won + kAfterTheWin;) driver.frame(kFrame, {1280, 720});

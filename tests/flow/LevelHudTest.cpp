@@ -94,7 +94,7 @@ TEST(LevelHud, OnlyTheFirstLevelSendsAFallenSoldierToTheFirstLevel) {
         l.world.forEachObject([&](Object& o) { restarter = restarter || o.get<Restarter>(); });
         EXPECT_FALSE(restarter) << levelSceneName(n);
     }
-    for (auto [scene, pitX] : {std::pair{"b2", 11.5f}, std::pair{"b3", 31.75f}}) {
+    for (auto [scene, pitX] : {std::pair{"b2", 5.75f}, std::pair{"b3", 140.9f}}) {
         ShippedLevel l(scene);
         l.seconds(5.5f);  // past b2's opening
         Object* soldier = l.world.findByName("Player");

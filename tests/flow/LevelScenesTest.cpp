@@ -1,16 +1,20 @@
 // The shipped levels as a player meets them: each is wired to its HUD and can be finished in
-// principle, the second level's opening hands the camera and the HUD back, and a level removes the
-// menu's banner.
+// principle, no enemy stands past the flag or starts in a hazard, a soldier who stands still dies from
+// the third level on, the second level's opening hands the camera and the HUD back, and a level
+// removes the menu's banner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "audio/AudioManager.hpp"
+#include "enemies/EnemySolider.hpp"
 #include "engine/World.hpp"
 #include "flow/GameMaster.hpp"
 #include "game/LevelCatalogue.hpp"
+#include "host/BoxCollider.hpp"
 #include "host/Camera.hpp"
 #include "host/Log.hpp"
 #include "player/Player.hpp"
@@ -83,6 +87,43 @@ TEST(LevelScenes, EveryLevelIsWiredAndItsFinishLiesAheadInView) {
         EXPECT_LT(std::abs(goal - follow->maxXAndY.x), halfWidth);
         EXPECT_LE(follow->minXAndY.x, start + halfWidth);
         EXPECT_LT(follow->minXAndY.x, follow->maxXAndY.x);
+    }
+}
+
+TEST(LevelScenes, NoSoldierStandsPastTheFlagOrStartsInAHazard) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string scene = levelSceneName(n);
+        SCOPED_TRACE(scene);
+        Level l;
+        ASSERT_TRUE(l.world.loadSceneNow(scene));
+        const float flag = l.world.findByTag("Finish")->transform().position().x;
+        std::vector<Object*> hazards;
+        for (const char* tag : {"diken", "lav", "lazer"})
+            for (Object* h : l.world.findAllByTag(tag)) hazards.push_back(h);
+        l.world.forEachObject([&](Object& o) {
+            if (!o.get<EnemySolider>()) return;
+            const Vec3 at = o.transform().position();
+            EXPECT_LT(at.x, flag) << o.name() << " guards past the flag, where the win comes first";
+            for (Object* h : hazards) {
+                const auto* box = h->get<BoxCollider>();
+                const Vec3 c = h->transform().position(), k = h->transform().lossyScale();
+                const float halfW = box->size.x * std::abs(k.x) / 2 + 0.4f, halfH = box->size.y * std::abs(k.y) / 2 + 0.9f;
+                EXPECT_FALSE(std::abs(at.x - c.x) < halfW && std::abs(at.y - c.y) < halfH)
+                    << o.name() << " starts in " << h->name();
+            }
+        });
+    }
+}
+
+TEST(LevelScenes, ASoldierWhoStandsStillDiesWithinAMinuteFromTheThirdLevelOn) {
+    for (int n = 3; n <= kLevelCount; ++n) {
+        const std::string scene = levelSceneName(n);
+        SCOPED_TRACE(scene);
+        Level l;
+        ASSERT_TRUE(l.world.loadSceneNow(scene));
+        Object* death = l.world.findByTag("GM")->findChild("DeathPanel");
+        for (int i = 0; i < 60 / kStep && !death->shownSelf(); ++i) l.world.frame(kStep);
+        EXPECT_TRUE(death->shownSelf());
     }
 }
 

@@ -49,11 +49,12 @@ struct ShippedMenu {
         }
         return found;
     }
-    // A tap on a button, as the player's finger gives it; false when it is not there or not selectable.
+    // A tap on a button, as the player's finger gives it; false when it is not there, or not selectable
+    // and with nothing to say about it.
     bool tap(std::string_view path) {
         Object* o = at(path);
         Button* b = o ? o->get<Button>() : nullptr;
-        if (!b || !b->interactable || !o->shown()) return false;
+        if (!b || !(b->interactable || !b->onRefused.empty()) || !o->shown()) return false;
         b->press();
         b->release(true);
         return true;
@@ -82,7 +83,15 @@ TEST(MenuScene, AFreshInstallationOffersLevelOneAndPlayStartsItFree) {
     for (const char* panel : {"ContinuePanel", "ShopPanel", "SettingsPanel", "QuitPanel"})
         EXPECT_FALSE(m.shown(std::string("Canvas/") + panel)) << panel;
     EXPECT_EQ(m.text("Canvas/CoinBar/Value"), "0");
-    EXPECT_FALSE(m.tap("Canvas/Levels/2")) << "locked";
+    EXPECT_TRUE(m.at("Canvas/Levels/2/Lock")) << "locked levels show a padlock";
+    EXPECT_FALSE(m.at("Canvas/Levels/1/Lock"));
+    EXPECT_TRUE(m.tap("Canvas/Levels/2"));
+    EXPECT_TRUE(m.shown("Canvas/Notice"));
+    EXPECT_EQ(m.text("Canvas/Notice"), "Level 2 is locked: win level 1 to open it");
+    EXPECT_FALSE(m.shown("Canvas/ContinuePanel"));
+    EXPECT_EQ(m.sceneAfterFrame(), "Menu");
+    for (int i = 0; i < 185; ++i) m.world.frame(1.f / 60);
+    EXPECT_FALSE(m.shown("Canvas/Notice")) << "gone after three seconds";
     EXPECT_TRUE(m.tap("Canvas/PlayButton"));
     EXPECT_EQ(m.sceneAfterFrame(), "b1");
     EXPECT_EQ(m.coins(), 0);
@@ -93,9 +102,14 @@ TEST(MenuScene, ALaterLevelCostsFiftyAndTheShopOpensWhenCoinsAreShort) {
     EXPECT_EQ(m.at("Canvas/Levels/5")->get<Image>()->color.g, 1) << "level 5 is next";
     EXPECT_TRUE(m.tap("Canvas/PlayButton"));
     EXPECT_TRUE(m.shown("Canvas/ContinuePanel"));
-    EXPECT_TRUE(m.tap("Canvas/ContinuePanel/PayButton"));
+    EXPECT_EQ(m.text("Canvas/Notice"), "A level costs 50 coins to start; you have 0");
+    m.world.frame(1.f / 60);
+    EXPECT_FALSE(m.at("Canvas/ContinuePanel/PayButton")->get<Button>()->interactable) << "shown unavailable";
+    EXPECT_TRUE(m.tap("Canvas/ContinuePanel/PayButton"));  // still heard: it says why
     EXPECT_FALSE(m.shown("Canvas/ContinuePanel"));
     EXPECT_TRUE(m.shown("Canvas/ShopPanel")) << "0 coins: the shop instead";
+    EXPECT_TRUE(m.shown("Canvas/Notice"));
+    EXPECT_EQ(m.text("Canvas/Notice").rfind("Not enough coins: 50 to start, you have 0", 0), 0u);
     EXPECT_TRUE(m.tap("Canvas/ShopPanel/FreeButton"));
     EXPECT_EQ(m.coins(), 100);
     EXPECT_TRUE(m.tap("Canvas/ShopPanel/CloseButton"));
@@ -103,6 +117,7 @@ TEST(MenuScene, ALaterLevelCostsFiftyAndTheShopOpensWhenCoinsAreShort) {
     EXPECT_EQ(m.text("Canvas/CoinBar/Value"), "100");
 
     EXPECT_TRUE(m.tap("Canvas/Levels/3"));  // a level won before, to play again
+    EXPECT_TRUE(m.at("Canvas/ContinuePanel/PayButton")->get<Button>()->interactable);
     EXPECT_TRUE(m.tap("Canvas/ContinuePanel/PayButton"));
     EXPECT_EQ(m.coins(), 50);
     EXPECT_EQ(m.sceneAfterFrame(), "b3");
@@ -112,16 +127,19 @@ TEST(MenuScene, TheShopSellsFromTheMenuDirectly) {
     ShippedMenu m(0, 650);
     EXPECT_TRUE(m.tap("Canvas/ShopButton"));
     ASSERT_TRUE(m.shown("Canvas/ShopPanel"));
-    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "200 Coin");
+    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "200 coins");
+    m.world.frame(1.f / 60);
+    EXPECT_TRUE(m.at("Canvas/ShopPanel/ReloadRow/ReloadBuy")->get<Button>()->interactable);
     EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
     EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));
-    EXPECT_TRUE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy"));  // 600 more than the 50 left: nothing
+    EXPECT_FALSE(m.tap("Canvas/ShopPanel/AmmoRow/AmmoBuy")) << "600 more than the 50 left: shown unavailable";
+    EXPECT_FALSE(m.at("Canvas/ShopPanel/ReloadRow/ReloadBuy")->get<Button>()->interactable) << "200 for 50";
     EXPECT_EQ(m.world.store().read("ammocp"), 2);
     EXPECT_EQ(m.coins(), 50);
-    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "600 Coin");
+    EXPECT_EQ(m.text("Canvas/ShopPanel/AmmoRow/Price"), "600 coins");
     EXPECT_TRUE(m.shown("Canvas/ShopPanel/AmmoRow/Pip1"));
     EXPECT_FALSE(m.shown("Canvas/ShopPanel/AmmoRow/Pip2"));
-    EXPECT_EQ(m.text("Canvas/ShopPanel/HealthRow/Price"), "200 Coin");
+    EXPECT_EQ(m.text("Canvas/ShopPanel/HealthRow/Price"), "200 coins");
 
     // A purchase in the very frame the shop first shows starts from the stored level.
     ShippedMenu quick(0, 1000);

@@ -56,7 +56,7 @@ TEST(Upgrade, AFreshShopPricesEveryTrackAt200AndShowsNoPip) {
     Shop s;
     s.start();
     for (Text* t : {s.shop->healthTxt.get(), s.shop->ammocpTxt.get(), s.shop->landmineTxt.get(), s.shop->rspeedTxt.get()})
-        EXPECT_EQ(t->text, "200 Coin");
+        EXPECT_EQ(t->text, "200 coins");
     for (auto* pips : {&s.shop->healthList, &s.shop->ammocpList, &s.shop->landmineList, &s.shop->rspeedList})
         EXPECT_EQ(s.pipsShown(*pips), 0);
     EXPECT_TRUE(s.writes.empty());
@@ -68,10 +68,10 @@ TEST(Upgrade, APurchaseNeedsTheNextLevelsPrice) {
         std::int32_t levelAfter, coinsAfter;
         const char* label;
     } cases[] = {
-        {1, 399, 1, 399, "400 Coin"},  // short by one
-        {1, 400, 2, 0, "600 Coin"},     {4, 1000, 5, 0, "FULL"},
+        {1, 399, 1, 399, "400 coins"},  // short by one
+        {1, 400, 2, 0, "600 coins"},    {4, 1000, 5, 0, "FULL"},
         {5, 100000, 5, 100000, "FULL"},  // a full track sells nothing whatever the balance
-        {0, 200, 1, 0, "400 Coin"},
+        {0, 200, 1, 0, "400 coins"},
     };
     // Each track alike, through its own operation and key.
     const struct {
@@ -127,8 +127,8 @@ TEST(Upgrade, ALevelIsWrittenBeforeTheBalanceAndBothBeforeTheDisplay) {
     spied.frame(1.f / 60);
     spy.inner.write("cointp", 250);
     shop.AmmoUpgrade();
-    EXPECT_EQ(spy.order, (std::vector<std::string>{"ammocp=1 label 200 Coin", "cointp=50 label 200 Coin"}));
-    EXPECT_EQ(shop.ammocpTxt->text, "400 Coin");
+    EXPECT_EQ(spy.order, (std::vector<std::string>{"ammocp=1 label 200 coins", "cointp=50 label 200 coins"}));
+    EXPECT_EQ(shop.ammocpTxt->text, "400 coins");
 }
 
 TEST(Upgrade, StoredLevelsOutsideZeroToFiveAreClampedWithOneWarningEach) {
@@ -140,7 +140,7 @@ TEST(Upgrade, StoredLevelsOutsideZeroToFiveAreClampedWithOneWarningEach) {
     s.start();
     EXPECT_EQ(s.writes.size(), 3u);
     EXPECT_EQ(s.writes[0].second, "Upgrade: stored \"health\" -4 is outside 0..5; using 0");
-    EXPECT_EQ(s.shop->healthTxt->text, "200 Coin");
+    EXPECT_EQ(s.shop->healthTxt->text, "200 coins");
     EXPECT_EQ(s.shop->ammocpTxt->text, "FULL");
     EXPECT_EQ(s.pipsShown(s.shop->ammocpList), 5) << "never past the pips";
     EXPECT_EQ(s.pipsShown(s.shop->landmineList), 0);
@@ -166,7 +166,7 @@ TEST(Upgrade, AShortPipListShowsWhatItHas) {
     s.store().write("rspeed", 4);
     s.start();
     EXPECT_EQ(s.pipsShown(s.shop->rspeedList), 2);
-    EXPECT_EQ(s.shop->rspeedTxt->text, "1000 Coin");
+    EXPECT_EQ(s.shop->rspeedTxt->text, "1000 coins");
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST(RestingContacts, ATriggerAppearingAroundASleepingBodyReportsIt) {
 TEST(RestingContacts, TheSoldierStandingStillAtTheLaserLosesHealthWhenItSwitchesOn) {
     PlayerStats::instance = nullptr;
     World w(sidearm::test::gameConfig());
-    ASSERT_TRUE(w.loadSceneNow("b4"));
+    ASSERT_TRUE(w.loadSceneNow("b1"));
     Object* player = w.findByName("Player");
-    Object* laser = w.findByName("Laser");
+    Object* laser = w.findByName("Laser 1");
     ASSERT_TRUE(player && laser);
     Vec3 at = laser->transform().position();
     player->transform().setPosition({at.x, at.y - 1, 0});

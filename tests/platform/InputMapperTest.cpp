@@ -87,6 +87,64 @@ TEST_F(InputMapperTest, ThePointerPressesOnlyTheTopmostShownInteractableButton) 
     }
 }
 
+TEST_F(InputMapperTest, ALockedButtonWithSomethingToSayHearsThePointerButIsNeverHeld) {
+    Button& locked = addButton("Locked", {400, 400}, {200, 200});
+    locked.interactable = false;
+    locked.onRefused.push_back({Ref<Object>(&counter->object()), "Counter", "Poke"});
+    world.runPendingCreation();
+    InputMapper mapper(world);
+    mapper.pointerDown(0, {400, 400}, kScreen, false);
+    EXPECT_EQ(counter->pokes, 1);
+    EXPECT_EQ(counter->presses, 0);
+    EXPECT_FALSE(locked.held());
+    mapper.pointerUp(0, {400, 400}, kScreen);
+    EXPECT_EQ(counter->clicks, 0);
+}
+
+TEST_F(InputMapperTest, WhatThePlayerLastPlayedWithFollowsTheirHands) {
+    addButton("Jump", {400, 400}, {200, 200}, {"W", "Pad A"});
+    world.runPendingCreation();
+    InputMapper mapper(world);
+    EXPECT_EQ(world.input().lastUsed(), InputKind::Keys) << "keys until anything else is used";
+    const struct {
+        const char* what;
+        std::function<void()> down, up;
+        InputKind kind;
+    } ways[] = {
+        {"touch",
+         [&] {
+             mapper.pointerDown(7, {400, 400}, kScreen, false);
+         },
+         [&] {
+             mapper.pointerUp(7, {400, 400}, kScreen);
+         },
+         InputKind::Touch},
+        {"pad", [&] { mapper.keyDown("Pad A", 1); }, [&] { mapper.keyUp("Pad A", 1); }, InputKind::Pad},
+        {"mouse",
+         [&] {
+             mapper.pointerDown(0, {900, 600}, kScreen, true);
+         },
+         [&] {
+             mapper.pointerUp(0, {900, 600}, kScreen);
+         },
+         InputKind::Keys},
+        {"touch again",
+         [&] {
+             mapper.pointerDown(8, {900, 600}, kScreen, false);
+         },
+         [&] {
+             mapper.pointerUp(8, {900, 600}, kScreen);
+         },
+         InputKind::Touch},
+        {"keyboard", [&] { mapper.keyDown("W", 0); }, [&] { mapper.keyUp("W", 0); }, InputKind::Keys},
+    };
+    for (const auto& w : ways) {
+        w.down();
+        w.up();
+        EXPECT_EQ(world.input().lastUsed(), w.kind) << w.what;
+    }
+}
+
 TEST_F(InputMapperTest, TheLeftMouseButtonFiresOnlyAwayFromButtons) {
     addButton("Walk", {100, 100}, {100, 100});
     Button& fire = addButton("Fire", {1100, 100}, {100, 100}, {"Mouse Left"});

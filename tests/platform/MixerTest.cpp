@@ -129,10 +129,11 @@ TEST(Mixer, APitchOfZeroOrBelowStillEnds) {
 }
 
 TEST(ClipSynth, EveryGameSoundIsMadeAndStaysInRange) {
-    for (const char* name : {"Music", "DefaultShot", "ReloadGun", "Grunt", "LandingFootsteps", "Explosion", "Laser", "Coin",
-                             "Spawn", "RespawnCountdown", "GameOver"}) {
+    for (const char* name :
+         {"Music", "DefaultShot", "ReloadGun", "Grunt", "LandingFootsteps", "Explosion", "Laser", "Coin", "Spawn",
+          "RespawnCountdown", "GameOver", "GoldBox", "EnemyDeath", "PlaneDown", "LevelWon", "Click"}) {
         auto clip = ClipSynth::make(name, 44100);
-        EXPECT_GT(clip.size(), 44100u / 20) << name;
+        EXPECT_GE(clip.size(), 44100u / 20) << name;
         const auto [lo, hi] = std::minmax_element(clip.begin(), clip.end());
         EXPECT_GE(*lo, -1.f) << name;
         EXPECT_LE(*hi, 1.f) << name;

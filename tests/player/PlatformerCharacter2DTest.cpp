@@ -2,8 +2,13 @@
 // and the patrol that drives it across the menu.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app/ComponentList.hpp"
 #include "audio/AudioManager.hpp"
 #include "engine/AudioOut.hpp"
+#include "engine/ComponentRegistry.hpp"
+#include "engine/SceneLoader.hpp"
 #include "host/Animator.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
@@ -163,6 +168,41 @@ TEST(PlatformerPatrol, WalksBetweenItsBoundsAndHops) {
     EXPECT_GT(lo, -7);
     EXPECT_TRUE(turnedLeft);
     EXPECT_GT(top, 1.3f);
+}
+
+TEST(PlatformerCharacter2D, AGroundMaskThatMatchesNoColliderOfTheSceneIsRefusedAtLoad) {
+    ComponentRegistry registry;
+    registerAllComponents(registry);
+    SceneLoader loader(registry, SIDEARM_CONTENT_DIR);
+    // A figure on the "Default" layer with a foot collider of its own, over a floor on "Ground" (layer 1).
+    auto scene = [](int mask, const char* floorLayer) {
+        return std::string(R"({"objects": [{"name": "Floor", "layer": ")") + floorLayer +
+               R"(", "components": {"BoxCollider": {}}}, {"name": "Figure", "components": {"BoxCollider": {},
+               "PlatformerCharacter2D": {"whatIsGround": )" +
+               std::to_string(mask) + R"(}}, "children": [{"name": "Foot", "components": {"CircleCollider": {}}}]}]})";
+    };
+    const struct {
+        int mask;
+        const char* floorLayer;
+        bool sound;
+    } cases[] = {
+        {2, "Ground", true},      // the floor's layer
+        {3, "Ground", true},      // among others
+        {1, "Ground", false},     // only the figure's own layer
+        {0, "Ground", false},     // nothing at all
+        {2, "Scenery", false},    // the floor is elsewhere
+        {4096, "Scenery", true},  // layer 12
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool ok = loader.checkText(scene(c.mask, c.floorLayer), "f.json", error) != nullptr;
+        EXPECT_EQ(ok, c.sound) << c.mask << " " << c.floorLayer << ": " << error;
+        if (!c.sound) {
+            EXPECT_EQ(error,
+                      "f.json: object Figure: whatIsGround " + std::to_string(c.mask) +
+                          " matches no collider of the scene but the figure's own (component PlatformerCharacter2D on Figure)");
+        }
+    }
 }
 
 }  // namespace

@@ -159,6 +159,30 @@ TEST(PlayerHealth, BelowTheFallBoundaryTheSoldierIsDeadEveryFrame) {
     EXPECT_EQ(rig.health(), 0);
 }
 
+TEST(PlayerHealth, AContinueGivesTwoSecondsOfGraceShownByBlinking) {
+    LevelRig rig;
+    Object& figure = rig.world.createObject("Body", rig.playerObject);
+    Object& lava = rig.tagged("Lava", "lav");
+    rig.start();
+    rig.frames(1);
+    rig.stats->setCurHealth(0);
+    rig.player->HealthFull();  // what both continues call
+    bool blinked = false;
+    for (int i = 0; i < 115; ++i) {  // just under 2 s in the lava, shot and bombed
+        rig.player->onTriggerStay(lava);
+        rig.player->DamagePlayer(150);
+        rig.frames(1);
+        blinked = blinked || !figure.shownSelf();
+    }
+    EXPECT_EQ(rig.health(), 100);
+    EXPECT_TRUE(blinked);
+    rig.player->DamagePlayer(-50);  // healing is not held back
+    rig.frames(10);
+    EXPECT_TRUE(figure.shownSelf());  // shown for good once the grace is over
+    rig.player->onTriggerStay(lava);
+    EXPECT_EQ(rig.health(), 97);
+}
+
 TEST(PlayerHealth, HealthFullFollowsTheStoredLevelAgain) {
     LevelRig rig("b3", 1);
     rig.start();

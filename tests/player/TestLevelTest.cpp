@@ -42,7 +42,7 @@ protected:
     Player& player() { return *w.findByName("Player")->get<Player>(); }
     Vec3 at() { return w.findByName("Player")->transform().position(); }
     // Lookups by name skip hidden objects, and this one starts hidden.
-    Object& ammoanim() { return *w.findByName("Canvas")->findChild("AmmoAnim"); }
+    Object& ammoanim() { return *w.findByName("Player")->findChild("Controls")->findChild("AmmoAnim"); }
     Button& button(const char* name) { return *w.findByName(name)->get<Button>(); }
     void tap(const char* name) {
         button(name).press();
@@ -109,7 +109,7 @@ TEST_F(TestLevel, JumpFireReloadAndMineButtons) {
 
 TEST_F(TestLevel, FallingIntoThePitStartsTheLevelOver) {
     // Straight into the pit rather than through the laser.
-    w.findByName("Player")->transform().setPosition({28, 0, 0});
+    w.findByName("Player")->transform().setPosition({11.75, 0, 0});
     frames(1);
     for (int i = 0; i < 150 && !w.loadPending() && w.frameCount() < 1000; ++i) frames(1);
     frames(2);

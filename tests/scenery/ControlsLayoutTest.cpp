@@ -83,7 +83,7 @@ TEST(ControlsLayout, NoControlHidesTheSoldierOrTheFlagOverAnyLevelsRecordedRun) 
         ASSERT_TRUE(soldier && flag);
 
         int faults = 0;
-        while (world.store().read(kWinKey) == 0 && driver.clock() < 40 && faults < 3) {
+        while (world.store().read(kWinKey) == 0 && driver.clock() < 400 && faults < 3) {
             driver.frame(1.f / 60, {1280, 720});
             Camera* cam = world.mainCamera();
             if (!cam || !soldier->shown()) continue;
