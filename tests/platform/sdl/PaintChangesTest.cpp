@@ -69,8 +69,10 @@ TEST(PaintChanges, PaintsTheScenesFramesAsAWholePaintWouldPixelForPixel) {
                 << "frame " << frame << ", painted " << part.x << "," << part.y << " " << part.w << "x" << part.h;
             std::swap(before, now);
         }
+        // The menu's figure now walks its floor while the sky slides, so the changed part spans most of
+        // the screen on most frames; some frames still repaint only a part.
         if (std::string(scene) == "Menu") {
-            EXPECT_GT(partial, 20) << "the still menu repaints only what moves, most frames";
+            EXPECT_GT(partial, 0) << "the menu repaints only what moves on some frames";
         }
     }
 }
