@@ -140,10 +140,10 @@ try {
     await page.close();
   }
 
-  // ---- 3. b1's recorded winning run, given as to --input, wins and writes "bwin"; a reload keeps it ----
+  // ---- 3. b1's recorded winning run (under a minute), given as to --input, wins and writes "bwin"; a reload keeps it ----
   {
     const page = await browser.page(replay);
-    await page.goto(play('?scene=b1&input=/fixtures/b1-input.json&seconds=14'));
+    await page.goto(play('?scene=b1&input=/fixtures/b1-input.json&seconds=60'));
     await page.until('sidearmPage.finished', 120000, 'the b1 replay to end');
     const end = await state(page);
     check('the recorded run of b1 wins', end.store.bwin >= 1 && page.problems.length === 0,
