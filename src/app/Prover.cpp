@@ -95,6 +95,12 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 struct Action {
     int walk = 1;  // 1 right, 0 stand, -1 left
     bool jump = false;
+    // Let go of the walk control on landing: on a platform hardly wider than a jump's landing, a
+    // quarter second of walking on after it is a quarter second too long.
+    bool settle = false;
+    // Jump at the first chance from this frame of the decision on (-1: no): the jump a quarter-second
+    // beat cannot time, half-way to the next decision or as soon as the soldier may jump again.
+    int hopFrom = -1;
 };
 
 // The level as the search plays it: the same frames, in the same order, as a headless replay of the
@@ -126,10 +132,25 @@ public:
     Outcome run(Action a, int frames) {
         setWalk(a.walk);
         if (a.jump) tap(view_.controls().jump);
-        for (int i = 0; i < frames; ++i)
+        bool aloft = false;
+        for (int i = 0; i < frames; ++i) {
+            if (a.hopFrom >= 0 && i >= a.hopFrom && view_.canJump()) {
+                tap(view_.controls().jump);
+                a.hopFrom = -1;
+            }
+            if (a.settle) {
+                if (!view_.onGround())
+                    aloft = true;
+                else if (aloft && walk_ != 0)
+                    setWalk(0);
+            }
             if (Outcome o = frame(); o != Outcome::Alive) return o;
+        }
         return Outcome::Alive;
     }
+
+    // The way the soldier walks now: a settled choice may have let go of it.
+    int walking() const { return walk_; }
 
     // How a look-ahead goes on after the choice: the same way without another jump, the same way with a
     // jump as soon as one may start (the next pit), or standing once on the ground (room before the next).
@@ -156,8 +177,11 @@ public:
         if (options_.goal == ProveGoal::AllKills && enemyBehind())
             order = {{-1, false}, {-1, true}, {0, false}, {0, true}, {1, false}, {1, true}};
         std::vector<Action> out;
-        for (Action a : order)
+        for (Action a : order) {
             if ((jump || !a.jump) && (left || a.walk >= 0)) out.push_back(a);
+            // Forward, a jump off the very edge of a platform or as soon as the soldier lands.
+            if (a.walk == order.front().walk && a.jump) out.push_back({a.walk, false, false, jump ? decisionFrames_ / 2 : 0});
+        }
         return out;
     }
 
@@ -216,6 +240,8 @@ public:
     }
 
     double levelTime() const { return world_.levelTime(); }
+    Vec2 position() const { return view_.player(); }
+    bool grounded() const { return view_.onGround() && std::fabs(view_.velocity().y) <= kStill; }
 
     // Whether the branch has stood still too long: no step further right and no kill for a while.
     bool stuck() {
@@ -385,7 +411,7 @@ int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_lis
         board.tries.fetch_add(1, std::memory_order_relaxed);
         const int r = inCopy([&] {
             if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
-            return branchResult(sim, sim.follow(a.walk, then, sim.lookFrames()));
+            return branchResult(sim, sim.follow(sim.walking(), then, sim.lookFrames()));
         });
         if (r != kFailed) return r;
     }
@@ -414,20 +440,28 @@ int search(Sim& sim, Board& board) {
 
     const std::vector<Action> choices = sim.choices();
     const int frames = sim.segmentFrames();
-    std::vector<bool> followed(choices.size());
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            if (followed[i]) continue;
-            const int probe = pass == 0 ? lookAhead(sim, board, choices[i], frames, {Sim::Then::Keep, Sim::Then::Hop})
-                                        : lookAhead(sim, board, choices[i], frames, {Sim::Then::Settle});
+    for (const Action& choice : choices)
+        for (int pass = 0; pass < 2; ++pass) {
+            // What gets away only by standing once landed is played so: letting go as it lands. It comes
+            // straight after the same choice kept to, before any choice further down the list: on a
+            // chain of small platforms, turning back instead would cost the budget in a dead end.
+            const Action a{choice.walk, choice.jump, pass == 1, choice.hopFrom};
+            const int probe = pass == 0 ? lookAhead(sim, board, a, frames, {Sim::Then::Keep, Sim::Then::Hop})
+                                        : lookAhead(sim, board, a, frames, {Sim::Then::Settle});
             if (probe == kWon) return kWon;
             if (probe != kAlive) continue;
-            followed[i] = true;
             const int r = inCopy([&] {
-                if (int played = branchResult(sim, sim.run(choices[i], frames)); played != kAlive) return played;
+                const Vec2 from = sim.position();
+                const bool grounded = sim.grounded();
+                if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
+                // A walk on the ground that went nowhere (against a wall, a crate) is standing still,
+                // which is a choice of its own.
+                if (a.walk != 0 && !a.jump && grounded && sim.grounded() && (sim.position() - from).length() < 0.05f)
+                    return static_cast<int>(kFailed);
                 return search(sim, board);
             });
             if (r == kWon || board.done.load()) return r;
+            break;  // followed: what stopping after it gives was searched from its decision points
         }
     return kFailed;
 }
