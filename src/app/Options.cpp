@@ -145,7 +145,8 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&) { return o.fullscreen = true, taken(); }},
     {"--window", "", "", Takes::nothing, true, "a window, not the full screen (the default)",
      [](Options& o, const std::string&) { return o.fullscreen = false, taken(); }},
-    {"--geometry", "", "WxH", Takes::value, false, "the window's size in pixels, e.g. 1920x1080 (default 1280x720)",
+    {"--geometry", "", "WxH", Takes::value, false,
+     "the window's size in pixels, e.g. 1920x1080 (default 1280x720); headless, the screen's",
      [](Options& o, const std::string& v) {
          const auto x = v.find('x');
          auto w = x == std::string::npos ? std::nullopt : number<int>(std::string_view(v).substr(0, x));
@@ -276,8 +277,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     auto was = [&](std::string_view name) { return given[rowOf(name)]; };
     if (was("--frames") && was("--seconds")) return fault("give --frames or --seconds, not both");
     if (was("--scene") && was("--scene-file")) return fault("give --scene or --scene-file, not both");
-    if ((was("--fullscreen") || was("--window") || was("--geometry")) && o.headless)
-        return fault("--fullscreen, --window and --geometry are for a window, not --headless");
+    if ((was("--fullscreen") || was("--window")) && o.headless)
+        return fault("--fullscreen and --window are for a window, not --headless");
     if (was("--no-kills") && was("--all-kills")) return fault("give --no-kills or --all-kills, not both");
     if (o.prove.empty() && (was("--no-kills") || was("--all-kills") || was("--prove-budget")))
         return fault("--no-kills, --all-kills and --prove-budget go with --prove");

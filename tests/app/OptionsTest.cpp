@@ -100,7 +100,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {{"--geometry", "x1080"}, "--geometry needs WIDTHxHEIGHT"},
         {{"--geometry", "-800x600"}, "--geometry needs WIDTHxHEIGHT"},
         {{"--headless", "--fullscreen"}, "are for a window, not --headless"},
-        {{"--geometry", "800x600", "--headless"}, "are for a window, not --headless"},
+        {{"--window", "--headless"}, "are for a window, not --headless"},
         {{"--seed", "-3"}, "--seed"},
         {{"--seed", "+3"}, "--seed"},
         {{"--headless=yes"}, "--headless takes no value"},

@@ -80,7 +80,8 @@ TEST(Screenshot, EncodedPixelsComeBackIncludingImagesLargerThanOneStoredBlock) {
     }
 }
 
-// A run leaves a picture of its last frame at the size it shows: headless the screen it assumes, in a
+// A run leaves a picture of its last frame at the size it shows: headless the screen it assumes (or is
+// given), in a
 // window the window's own (on SDL's offscreen video, whose desktop is 1024x768).
 TEST(Screenshot, ARunLeavesAPictureOfItsLastFrameAtTheSizeItShows) {
     namespace fs = std::filesystem;
@@ -90,6 +91,7 @@ TEST(Screenshot, ARunLeavesAPictureOfItsLastFrameAtTheSizeItShows) {
     };
     const Case cases[] = {
         {"--headless", 1280, 720},
+        {"--headless --geometry 1560x720", 1560, 720},
         {"--geometry 720x1280", 720, 1280},
         {"--fullscreen", 1024, 768},
     };

@@ -9,6 +9,8 @@ HeadlessFrontend::HeadlessFrontend(World& world, const RunOptions& options)
     : driver_(world, options),
       // A frame time of zero or below would never reach a --seconds limit.
       dt_(options.frameTime > 0 ? options.frameTime : 1.0f / 60),
+      size_(options.width > 0 && options.height > 0 ? Vec2{float(options.width), float(options.height)}
+                                                    : Vec2{kScreenWidth, kScreenHeight}),
       ads_(world.ads().screen()) {
     // Adverts on a driven clock count this run's time: everything due by a
     // frame is handed over before it, whatever the speed of the machine.
