@@ -65,7 +65,7 @@ TEST(MenuDemo, PlaysALevelAfterAQuietSpellAndLeavesTheProgressAlone) {
     EXPECT_EQ(rig.world.store().read(kCoinKey), 0) << "the demo plays on a fresh store, as its run was made";
 
     bool won = false;
-    for (double t = 0; t < 90 && !won; t += test::kFrame) {  // game time: the longest demo run is under a minute
+    for (double t = 0; t < 90 && !won; t += test::kFrame) {  // game time: the first demo run, b1, wins in about 70 s
         rig.world.frame(test::kFrame);
         won = rig.world.activeSceneName() == level && rig.world.store().read(kWinKey) > 0;
     }

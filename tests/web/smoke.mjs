@@ -140,11 +140,11 @@ try {
     await page.close();
   }
 
-  // ---- 3. b1's recorded winning run (under a minute), given as to --input, wins and writes "bwin"; a reload keeps it ----
+  // ---- 3. b1's recorded winning run (about 70 s), given as to --input, wins and writes "bwin"; a reload keeps it ----
   {
     const page = await browser.page(replay);
-    await page.goto(play('?scene=b1&input=/fixtures/b1-input.json&seconds=60'));
-    await page.until('sidearmPage.finished', 120000, 'the b1 replay to end');
+    await page.goto(play('?scene=b1&input=/fixtures/b1-input.json&seconds=80'));
+    await page.until('sidearmPage.finished', 180000, 'the b1 replay to end');
     const end = await state(page);
     check('the recorded run of b1 wins', end.store.bwin >= 1 && page.problems.length === 0,
       JSON.stringify(end.store) + ' ' + page.problems.join(' | '));
