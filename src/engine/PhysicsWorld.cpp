@@ -79,9 +79,9 @@ void PhysicsWorld::setGravity(Vec2 g) {
 void PhysicsWorld::reset() {
     Impl& m = *impl_;
     // Objects still alive may be built again in a later scene; let go of their components' links.
-    for (auto& r : m.bodies) {
+    for (Impl::BodyRec* r : m.bodies) {
         if (!r) continue;
-        for (auto& f : r->fixtures) {
+        for (Impl::FixtureRec* f : r->fixtures) {
             if (!detail::alive(f->carrierHandle)) continue;
             Impl::nativeOf(*f->collider) = nullptr;
             f->carrier->physics_ = nullptr;
@@ -102,7 +102,7 @@ void PhysicsWorld::reset() {
     m.overBudget = m.stopped = false;
     m.made.clear();
     m.begins.clear();
-    m.bodies.clear();
+    m.freeRecords();
     m.holes = 0;
     m.makeWorld();
 }

@@ -177,9 +177,7 @@ void World::clearScene(bool hooks) {
 // ---- Objects ----
 
 Object& World::makeObject(std::string name, Object* parent) {
-    auto owned = std::make_unique<Object>(*this, std::move(name));
-    Object& o = *owned;
-    impl_->own(std::move(owned));
+    Object& o = impl_->make(*this, std::move(name));
     o.live_ = true;
     o.parent_ = parent;
     o.transform_.parent_ = parent ? &parent->transform_ : nullptr;
