@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/CollisionMatrix.hpp"
+#include "engine/PhysicsWorld.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
@@ -56,6 +57,7 @@ constexpr float kFireRange = 20, kFireEvery = 0.5f;
 constexpr float kBulletSpeed = 150, kBulletRadius = 0.1f, kBulletLife = 0.12f;
 constexpr float kEnemiesFrom = 10, kEnemiesTo = 790;
 constexpr float kStandY = 1.5f;  // a 2-high box on ground whose top is at 0.5
+constexpr int kMaxEnemies = 10000;
 
 float enemyX(int i, int n) {
     return n == 1 ? kEnemiesFrom : kEnemiesFrom + (kEnemiesTo - kEnemiesFrom) * static_cast<float>(i) / static_cast<float>(n - 1);
@@ -142,6 +144,8 @@ class EngineForm {
 public:
     EngineForm(int n, bool timed) : w_(config()) {
         w_.startEmptyScene("Stress");
+        // 10,000 enemies are past the body cap a game's scene is held to; the stress run measures them.
+        w_.physicsWorld().setCaps(kMaxEnemies + 1000, kMaxEnemies + 2000);
         Physics& ph = w_.physics();
         Object& ground = w_.createObject("Ground");
         ground.setLayer(ph.layerNamed("Ground"));

@@ -244,6 +244,7 @@ struct PhysicsWorld::Impl {
     bool stopped = false;     // the physics has ended for good; steps do nothing
     // Body and collider components of live objects (built or not), against the caps.
     std::size_t bodyParts = 0, colliderParts = 0;
+    std::size_t maxBodies = kMaxBodies, maxColliders = kMaxFixtures;
     // Fixtures made in this step's sync and build, for crowded(); nothing frees a fixture between its making
     // and the check, which empties the list.
     std::vector<b2Fixture*> made;

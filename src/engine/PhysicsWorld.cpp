@@ -115,8 +115,8 @@ void PhysicsWorld::step(float dt) {
     if (pastCaps()) {
         m.stopped = true;
         m.world.fail("scene " + Log::printable(m.world.activeSceneName()) + " holds " + std::to_string(m.bodyParts) +
-                     " bodies and " + std::to_string(m.colliderParts) + " colliders, past the " + std::to_string(kMaxBodies) +
-                     " bodies and " + std::to_string(kMaxFixtures) + " colliders one scene may hold; the physics stops");
+                     " bodies and " + std::to_string(m.colliderParts) + " colliders, past the " + std::to_string(m.maxBodies) +
+                     " bodies and " + std::to_string(m.maxColliders) + " colliders one scene may hold; the physics stops");
         return;
     }
     m.syncAll();
@@ -177,7 +177,16 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodyParts; }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderParts; }
 
-bool PhysicsWorld::pastCaps() const { return impl_->bodyParts > kMaxBodies || impl_->colliderParts > kMaxFixtures; }
+bool PhysicsWorld::pastCaps() const { return impl_->bodyParts > impl_->maxBodies || impl_->colliderParts > impl_->maxColliders; }
+
+void PhysicsWorld::setCaps(std::size_t bodies, std::size_t colliders) {
+    impl_->maxBodies = bodies;
+    impl_->maxColliders = colliders;
+}
+
+std::size_t PhysicsWorld::bodyCap() const { return impl_->maxBodies; }
+
+std::size_t PhysicsWorld::colliderCap() const { return impl_->maxColliders; }
 
 std::size_t PhysicsWorld::contactCount() const { return static_cast<std::size_t>(impl_->b2->GetContactCount()); }
 

@@ -10,7 +10,6 @@
 #include "engine/ContentFolder.hpp"
 #include "engine/InputState.hpp"
 #include "engine/MemoryStore.hpp"
-#include "engine/PhysicsLimits.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Scheduler.hpp"
@@ -216,7 +215,7 @@ Object* World::spawn(const TemplateRef& t, Vec3 position, Quat rotation) {
         impl_->markRemoving(*o);
         if (!spawnRefusalSaid_)
             log_.error("cannot spawn " + Log::printable(t.name) + ": the scene would hold more than the " +
-                       std::to_string(kMaxBodies) + " bodies or " + std::to_string(kMaxFixtures) +
+                       std::to_string(physics_->bodyCap()) + " bodies or " + std::to_string(physics_->colliderCap()) +
                        " colliders one scene may hold; this and any later such spawn in the scene are refused");
         spawnRefusalSaid_ = true;
         return nullptr;
