@@ -11,7 +11,7 @@
 namespace sidearm {
 
 /// A pool of T with stable addresses. Chunks grow from a few slots to kMaxChunk, so a small scene pays
-/// for little and a large one for few chunks. Its owner frees every T it made before the pool goes.
+/// for little and what a large one holds spare is at most one small chunk. Its owner frees every T it made before the pool goes.
 template <class T>
 class Pool {
 public:
@@ -41,7 +41,7 @@ public:
     /// How many are taken.
     std::size_t size() const { return size_; }
 
-    static constexpr std::size_t kFirstChunk = 16, kMaxChunk = 512;
+    static constexpr std::size_t kFirstChunk = 16, kMaxChunk = 64;
 
 private:
     union Slot {

@@ -26,7 +26,7 @@ TEST(Pool, RecordsStayPutAsItGrowsAndFreedSlotsAreTakenAgain) {
     int alive = 0;
     Pool<PoolProbe> pool;
     // Past several chunks, the largest included.
-    const int n = static_cast<int>(Pool<PoolProbe>::kMaxChunk * 3);
+    const int n = static_cast<int>(Pool<PoolProbe>::kMaxChunk * 4);
     std::vector<PoolProbe*> made;
     for (int i = 0; i < n; ++i) made.push_back(pool.make(i, alive));
     EXPECT_EQ(alive, n);
@@ -37,7 +37,7 @@ TEST(Pool, RecordsStayPutAsItGrowsAndFreedSlotsAreTakenAgain) {
     }
     // Freed ones come back, the last freed first; the others are untouched.
     PoolProbe* a = made[10];
-    PoolProbe* b = made[700];
+    PoolProbe* b = made[made.size() - 5];
     pool.free(a);
     pool.free(b);
     EXPECT_EQ(alive, n - 2);
