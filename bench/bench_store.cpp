@@ -1,7 +1,9 @@
-// A frame that writes 1,000 progress values and commits them to a real file.
+// The progress store on a real file: a frame that writes 1,000 values and commits them, the common idle
+// commit, a save of the few values a level's end writes, and the store's opening at the game's start.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,5 +59,52 @@ void BM_StoreIdleCommit(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_StoreIdleCommit);
+
+// A level's end: a handful of values change and are committed.
+void BM_StoreSave(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    sidearm::Log log;
+    std::string error;
+    auto store = sidearm::SqliteStore::open(dir.string(), log, error);
+    if (!store) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const char* keys[] = {"cointp", "bwin", "b3score", "b3time", "goldbox"};
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (const char* k : keys) store->write(k, n);
+        store->commit();
+    }
+    store.reset();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreSave)->Unit(benchmark::kMicrosecond);
+
+// Opening a store that holds a game's worth of values, as the game's start does (closing it is not timed).
+void BM_StoreOpen(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-open-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    sidearm::Log log;
+    std::string error;
+    {
+        auto store = sidearm::SqliteStore::open(dir.string(), log, error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (int i = 0; i < 60; ++i) store->write("key-" + std::to_string(i), i);
+    }
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto store = sidearm::SqliteStore::open(dir.string(), log, error);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(store.get());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

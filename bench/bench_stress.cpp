@@ -7,11 +7,13 @@
 //
 //   build/<dir>/bench/bench_stress [--benchmark_filter=/1000]
 //
-// Per N: engine_us and bare_us (wall time per frame), ratio (engine / bare; targets: at most 1.10 at
-// N = 100, 1000 and 5000, at most 1.5 at N = 10), ratio_best (the same from the fastest time of each
-// slice over the iterations, which a busy machine disturbs far less), the peak heap of each form in MiB (target: engine at
-// most 2 x bare + 5), and the counts of both forms (sensor begins, collision begins, persisting trigger
-// contacts, bullets fired), which must agree within 1%. The engine's per-phase times follow (phase_*).
+// Per N (10, 100, 1,000, 5,000 and 10,000): engine_us and bare_us (wall time per frame), ratio (engine /
+// bare; target: at most 1.05 at every size), ratio_best (the same from the fastest time of each slice over
+// the iterations, which a busy machine disturbs far less), the peak heap of each form in MiB, sampled after
+// every frame of a run of its own (target: engine at most 1.3 x bare + 1), engine_ns_per_enemy and
+// bare_ns_per_enemy (a frame's cost outside Box2D's step per enemy; target: the engine's grows by at most
+// 1.2x from 100 to 10,000), and the counts of both forms (sensor begins, collision begins, persisting
+// trigger contacts, bullets fired), which must agree within 1%. The engine's per-phase times follow (phase_*).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <malloc.h>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/CollisionMatrix.hpp"
+#include "engine/PhysicsWorld.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/BoxCollider.hpp"
@@ -54,6 +57,7 @@ constexpr float kFireRange = 20, kFireEvery = 0.5f;
 constexpr float kBulletSpeed = 150, kBulletRadius = 0.1f, kBulletLife = 0.12f;
 constexpr float kEnemiesFrom = 10, kEnemiesTo = 790;
 constexpr float kStandY = 1.5f;  // a 2-high box on ground whose top is at 0.5
+constexpr int kMaxEnemies = 10000;
 
 float enemyX(int i, int n) {
     return n == 1 ? kEnemiesFrom : kEnemiesFrom + (kEnemiesTo - kEnemiesFrom) * static_cast<float>(i) / static_cast<float>(n - 1);
@@ -140,6 +144,8 @@ class EngineForm {
 public:
     EngineForm(int n, bool timed) : w_(config()) {
         w_.startEmptyScene("Stress");
+        // 10,000 enemies are past the body cap a game's scene is held to; the stress run measures them.
+        w_.physicsWorld().setCaps(kMaxEnemies + 1000, kMaxEnemies + 2000);
         Physics& ph = w_.physics();
         Object& ground = w_.createObject("Ground");
         ground.setLayer(ph.layerNamed("Ground"));
@@ -172,10 +178,11 @@ public:
         w_.setPhaseTiming(timed);
         w_.resetPhaseTimes();
     }
-    void frames(int k, std::size_t& peak) {
+    // k frames; with peak, the heap is sampled after every frame (untimed runs only: it costs a little).
+    void frames(int k, std::size_t* peak = nullptr) {
         for (int i = 0; i < k; ++i, ++frame_) {
             w_.frame(kFrame);
-            if (frame_ % 60 == 0) peak = std::max(peak, heapInUse());
+            if (peak) *peak = std::max(*peak, heapInUse());
         }
     }
     const World::PhaseTimes& phases() const { return w_.phaseTimes(); }
@@ -276,12 +283,15 @@ public:
         }
     }
     ~BareForm() { world_.SetContactListener(nullptr); }
-    void frames(int k, std::size_t& peak) {
+    void frames(int k, std::size_t* peak = nullptr) {
         for (int i = 0; i < k; ++i, ++frame_) {
             frame();
-            if (frame_ % 60 == 0) peak = std::max(peak, heapInUse());
+            if (peak) *peak = std::max(*peak, heapInUse());
         }
     }
+    // Seconds spent in Box2D's step, when asked to time it (the run that gives the cost outside the step).
+    bool timeSteps = false;
+    double stepSeconds = 0;
     Counts counts;
 
 private:
@@ -298,7 +308,13 @@ private:
         clock_ += kFrame;
         while (clock_ + kStepSlack >= kStep) {
             clock_ -= kStep;
-            world_.Step(kStep, 8, 3);
+            if (timeSteps) {
+                const auto t0 = std::chrono::steady_clock::now();
+                world_.Step(kStep, 8, 3);
+                stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            } else {
+                world_.Step(kStep, 8, 3);
+            }
             counts.persisting += listener_.touching;
         }
         player_->SetLinearVelocity(b2Vec2(kRunSpeed, player_->GetLinearVelocity().y));
@@ -361,7 +377,8 @@ std::size_t peakOf(Args... args) {
     std::size_t peak = 0;
     {
         Form form(args...);
-        form.frames(kFrames, peak);
+        peak = heapInUse();
+        form.frames(kFrames, &peak);
     }
     return peak > before ? peak - before : 0;
 }
@@ -380,7 +397,6 @@ void BM_Stress(benchmark::State& state) {
     constexpr int kSlices = kFrames / kSlice;
     std::vector<double> engineBest(kSlices, 1e30), bareBest(kSlices, 1e30);
     Counts ec, bc;
-    std::size_t unused = 0;
     for (auto _ : state) {
         // Both forms side by side, taking turns a slice of frames at a time, so that a burst of other
         // work on the machine falls on both alike.
@@ -389,9 +405,9 @@ void BM_Stress(benchmark::State& state) {
         double es = 0, bs = 0;
         for (int k = 0; k < kSlices; ++k) {
             auto t0 = Clock::now();
-            e.frames(kSlice, unused);
+            e.frames(kSlice);
             auto t1 = Clock::now();
-            b.frames(kSlice, unused);
+            b.frames(kSlice);
             auto t2 = Clock::now();
             const double et = std::chrono::duration<double>(t1 - t0).count();
             const double bt = std::chrono::duration<double>(t2 - t1).count();
@@ -431,10 +447,23 @@ void BM_Stress(benchmark::State& state) {
     // The phases come from one more run of the engine's form, timed apart: the timers cost something
     // of their own, which the game does not pay unless asked to.
     EngineForm timed(n, true);
-    timed.frames(kFrames, unused);
+    timed.frames(kFrames);
     const World::PhaseTimes& phases = timed.phases();
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        state.counters[std::string("phase_") + World::phaseName(static_cast<World::Phase>(i))] = phases[i] * 1e6 / kFrames;
+    double outside = 0;  // the engine's frame but Box2D's step
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        const auto p = static_cast<World::Phase>(i);
+        state.counters[std::string("phase_") + World::phaseName(p)] = phases[i] * 1e6 / kFrames;
+        if (p != World::Phase::PhysicsStep && p != World::Phase::SceneLoad) outside += phases[i];
+    }
+    // What a frame costs per enemy outside Box2D's step, in nanoseconds, for each form: the figure that
+    // must stay flat as the scene grows. The bare form's comes from a run of its own with its step timed.
+    BareForm timedBare(n);
+    timedBare.timeSteps = true;
+    const auto b0 = Clock::now();
+    timedBare.frames(kFrames);
+    const double bareAll = std::chrono::duration<double>(Clock::now() - b0).count();
+    state.counters["engine_ns_per_enemy"] = outside * 1e9 / kFrames / n;
+    state.counters["bare_ns_per_enemy"] = (bareAll - timedBare.stepSeconds) * 1e9 / kFrames / n;
     if (agree < 0.99)
         state.SkipWithError(("the forms disagree: sensor " + std::to_string(ec.sensorBegins) + "/" +
                              std::to_string(bc.sensorBegins) + ", collision " + std::to_string(ec.collisionBegins) + "/" +
@@ -448,5 +477,6 @@ void BM_Stress(benchmark::State& state) {
 BENCHMARK(BM_Stress)->Arg(10)->Arg(100)->MinTime(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Arg(1000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stress)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace sidearm {
 using namespace physics_bridge;
 
 auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
-    auto rec = std::make_unique<BodyRec>();
+    BodyRec* rec = bodyPool.make();
     rec->object = &o;
     rec->handle = o.handle();
     rec->comp = comp;
@@ -18,7 +18,7 @@ auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
     def.position.Set(p.x, p.y);
     def.angle = angle * kDegToRad;
     def.type = b2_staticBody;
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(rec.get());
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(rec);
     rec->enabled = o.shown() && (!comp || comp->enabled());
     def.enabled = rec->enabled;
     if (comp) {
@@ -40,7 +40,7 @@ auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
     if (comp) {
         comp->velocity_ = {};
         comp->force_ = {};
-        comp->native_ = rec.get();
+        comp->native_ = rec;
     }
     rec->lastPos = p.xy();
     rec->lastAngle = angle;
@@ -49,10 +49,10 @@ auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
     rec->bodyAngle = def.angle;
     rec->version = o.transform().version();
     rec->index = bodies.size();
-    o.ownBody_ = rec.get();
-    o.physics_ = rec.get();
-    bodies.push_back(std::move(rec));
-    BodyRec& made = *bodies.back();
+    o.ownBody_ = rec;
+    o.physics_ = rec;
+    bodies.push_back(rec);
+    BodyRec& made = *rec;
     checkMass(made);
     markDirty(made);  // a new body is awake
     return made;
@@ -103,8 +103,8 @@ auto PhysicsWorld::Impl::bodyFor(Object& o) -> BodyRec& {
 
 // objectsAlive: whether the components may be touched (false when the objects may be gone already).
 void PhysicsWorld::Impl::dropBody(BodyRec& rec, bool objectsAlive) {
-    for (auto& f : rec.fixtures) {
-        dropPairsOf(f.get());
+    for (FixtureRec* f : rec.fixtures) {
+        dropPairsOf(f);
         if (objectsAlive && detail::alive(f->carrierHandle)) {
             nativeOf(*f->collider) = nullptr;
             if (f->carrier->physics_ == &rec) f->carrier->physics_ = nullptr;
@@ -112,7 +112,7 @@ void PhysicsWorld::Impl::dropBody(BodyRec& rec, bool objectsAlive) {
         }
     }
     b2->DestroyBody(rec.body);  // its fixtures and contacts go with it (EndContact for touching ones)
-    for (auto& f : rec.fixtures) dropPairsOf(f.get());
+    for (FixtureRec* f : rec.fixtures) dropPairsOf(f);
     if (objectsAlive && detail::alive(rec.handle)) {
         if (rec.comp) rec.comp->native_ = nullptr;
         if (rec.object->physics_ == &rec) rec.object->physics_ = nullptr;
@@ -120,12 +120,14 @@ void PhysicsWorld::Impl::dropBody(BodyRec& rec, bool objectsAlive) {
         queue(*rec.object);
     }
     unlist(rec);
-    bodies[rec.index].reset();  // frees rec
+    bodies[rec.index] = nullptr;
+    for (FixtureRec* f : rec.fixtures) fixturePool.free(f);
+    bodyPool.free(&rec);
     if (++holes > kHolesKept && holes * 2 > bodies.size()) closeHoles();
 }
 
 void PhysicsWorld::Impl::closeHoles() {
-    std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& r) { return !r; });
+    std::erase(bodies, nullptr);
     for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
     holes = 0;
 }

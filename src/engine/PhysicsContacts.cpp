@@ -173,7 +173,7 @@ void PhysicsWorld::Impl::destroyFixture(FixtureRec& f) {
 
 void PhysicsWorld::Impl::buildCollider(Object& carrier, Collider& c) {
     BodyRec& body = bodyFor(carrier);
-    auto f = std::make_unique<FixtureRec>();
+    FixtureRec* f = fixturePool.make();
     f->collider = &c;
     f->carrier = &carrier;
     f->carrierHandle = carrier.handle();
@@ -183,10 +183,10 @@ void PhysicsWorld::Impl::buildCollider(Object& carrier, Collider& c) {
     f->carrierParent = carrier.parent();
     f->carrierVersion = carrier.transform().version();
     placeIn(body, carrier, f->place, f->turn);
-    nativeOf(c) = f.get();
+    nativeOf(c) = f;
     carrier.physics_ = &body;
     if (wantsFixture(*f)) createFixture(*f);
-    body.fixtures.push_back(std::move(f));
+    body.fixtures.push_back(f);
 }
 
 // Free a fixture record; a live collider (resetNative) is queued to be built again next step.
@@ -198,12 +198,12 @@ void PhysicsWorld::Impl::dropFixtureRec(FixtureRec& f, bool resetNative) {
         nativeOf(*f.collider) = nullptr;
         Object& carrier = *f.carrier;
         bool more = false;  // other colliders of the carrier on this body keep its link
-        for (auto& g : body.fixtures) more = more || (g.get() != &f && g->carrier == &carrier);
+        for (const FixtureRec* g : body.fixtures) more = more || (g != &f && g->carrier == &carrier);
         if (!more && carrier.physics_ == &body && body.object != &carrier) carrier.physics_ = nullptr;
         queue(carrier);
     }
-    auto& v = body.fixtures;
-    std::erase_if(v, [&](const std::unique_ptr<FixtureRec>& p) { return p.get() == &f; });
+    body.fixtures.erase(&f);
+    fixturePool.free(&f);
 }
 
 bool PhysicsWorld::Impl::crowded() {

@@ -5,6 +5,7 @@
 // Only those include it.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/CollisionMatrix.hpp"
 #include "engine/PhysicsLimits.hpp"
 #include "engine/PhysicsWorld.hpp"
+#include "engine/Pool.hpp"
 #include "host/Body.hpp"
 #include "host/Collider.hpp"
 #include "host/Component.hpp"
@@ -106,6 +108,42 @@ struct PhysicsWorld::Impl {
         int layer = 0;  // the carrier's layer its filter was made for
     };
 
+    // The fixtures of a body, in the order made, from the fixture pool. Most bodies have one: it is kept
+    // in place, so such a body costs no heap block for its list.
+    class FixtureList {
+    public:
+        FixtureRec* const* begin() const { return many_.empty() ? &one_ : many_.data(); }
+        FixtureRec* const* end() const { return begin() + size(); }
+        std::size_t size() const { return many_.empty() ? (one_ ? 1 : 0) : many_.size(); }
+        bool empty() const { return size() == 0; }
+        FixtureRec* operator[](std::size_t i) const { return begin()[i]; }
+        FixtureRec* front() const { return *begin(); }
+        void push_back(FixtureRec* f) {
+            if (many_.empty() && !one_) {
+                one_ = f;
+                return;
+            }
+            if (many_.empty()) many_.push_back(one_);
+            many_.push_back(f);
+            one_ = nullptr;
+        }
+        void erase(const FixtureRec* f) {
+            if (many_.empty()) {
+                if (one_ == f) one_ = nullptr;
+                return;
+            }
+            std::erase(many_, f);
+            if (many_.size() == 1) {
+                one_ = many_.front();
+                many_.clear();
+            }
+        }
+
+    private:
+        FixtureRec* one_ = nullptr;  // the only one, while many_ is empty
+        std::vector<FixtureRec*> many_;
+    };
+
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
     struct BodyRec {
         Object* object = nullptr;
@@ -134,7 +172,7 @@ struct PhysicsWorld::Impl {
         bool fixedRotation = true;
         float linearDamping = 0;
         bool bullet = false;
-        std::vector<std::unique_ptr<FixtureRec>> fixtures;
+        FixtureList fixtures;
     };
 
     // A contact as reported to components: resolved at collection time, so a later fixture change cannot
@@ -195,6 +233,9 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(World& w) : world(w), listener(*this), budget(*this) { makeWorld(); }
+    ~Impl() { freeRecords(); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     World& world;
     Listener listener;
@@ -203,6 +244,7 @@ struct PhysicsWorld::Impl {
     bool stopped = false;     // the physics has ended for good; steps do nothing
     // Body and collider components of live objects (built or not), against the caps.
     std::size_t bodyParts = 0, colliderParts = 0;
+    std::size_t maxBodies = kMaxBodies, maxColliders = kMaxFixtures;
     // Fixtures made in this step's sync and build, for crowded(); nothing frees a fixture between its making
     // and the check, which empties the list.
     std::vector<b2Fixture*> made;
@@ -210,8 +252,20 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> b2;
     // In the order built, so steps repeat exactly: a freed body leaves a hole, and the holes are closed
     // up (keeping the order) once they are half the list.
-    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<BodyRec*> bodies;
     std::size_t holes = 0;
+    // Every body and fixture record lives in these: a scene of thousands costs no heap block per record.
+    Pool<BodyRec> bodyPool;
+    Pool<FixtureRec> fixturePool;
+    // Free every record (a new scene, or the bridge going); Box2D's bodies go with its world.
+    void freeRecords() {
+        for (BodyRec* r : bodies) {
+            if (!r) continue;
+            for (FixtureRec* f : r->fixtures) fixturePool.free(f);
+            bodyPool.free(r);
+        }
+        bodies.clear();
+    }
     // The step's work lists, so its cost follows what changed rather than what exists: objects that may
     // have a body or collider to build (components added, objects shown), bodies to bring up to date
     // (moved, switched, shown, hidden, built, woken), bodies awake after the last step, the bodies the

@@ -42,9 +42,9 @@ void PhysicsWorld::Impl::syncBody(BodyRec& r) {
     if (want != r.enabled) {
         r.enabled = want;
         r.body->SetEnabled(want);
-        for (auto& f : r.fixtures) {
+        for (FixtureRec* f : r.fixtures) {
             if (!want)
-                dropPairsOf(f.get());
+                dropPairsOf(f);
             else if (f->fixture)
                 wakeOverlapping(*f->fixture);
         }
@@ -140,7 +140,7 @@ void PhysicsWorld::Impl::syncAll() {
                 __builtin_prefetch(r->object);
                 __builtin_prefetch(reinterpret_cast<const char*>(r->object) + 64);
                 __builtin_prefetch(r->comp);
-                if (!r->fixtures.empty()) __builtin_prefetch(r->fixtures.front().get());
+                if (!r->fixtures.empty()) __builtin_prefetch(r->fixtures.front());
             }
         visit(awake[i]);
     }

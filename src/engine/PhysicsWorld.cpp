@@ -79,9 +79,9 @@ void PhysicsWorld::setGravity(Vec2 g) {
 void PhysicsWorld::reset() {
     Impl& m = *impl_;
     // Objects still alive may be built again in a later scene; let go of their components' links.
-    for (auto& r : m.bodies) {
+    for (Impl::BodyRec* r : m.bodies) {
         if (!r) continue;
-        for (auto& f : r->fixtures) {
+        for (Impl::FixtureRec* f : r->fixtures) {
             if (!detail::alive(f->carrierHandle)) continue;
             Impl::nativeOf(*f->collider) = nullptr;
             f->carrier->physics_ = nullptr;
@@ -102,7 +102,7 @@ void PhysicsWorld::reset() {
     m.overBudget = m.stopped = false;
     m.made.clear();
     m.begins.clear();
-    m.bodies.clear();
+    m.freeRecords();
     m.holes = 0;
     m.makeWorld();
 }
@@ -115,8 +115,8 @@ void PhysicsWorld::step(float dt) {
     if (pastCaps()) {
         m.stopped = true;
         m.world.fail("scene " + Log::printable(m.world.activeSceneName()) + " holds " + std::to_string(m.bodyParts) +
-                     " bodies and " + std::to_string(m.colliderParts) + " colliders, past the " + std::to_string(kMaxBodies) +
-                     " bodies and " + std::to_string(kMaxFixtures) + " colliders one scene may hold; the physics stops");
+                     " bodies and " + std::to_string(m.colliderParts) + " colliders, past the " + std::to_string(m.maxBodies) +
+                     " bodies and " + std::to_string(m.maxColliders) + " colliders one scene may hold; the physics stops");
         return;
     }
     m.syncAll();
@@ -177,7 +177,16 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodyParts; }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderParts; }
 
-bool PhysicsWorld::pastCaps() const { return impl_->bodyParts > kMaxBodies || impl_->colliderParts > kMaxFixtures; }
+bool PhysicsWorld::pastCaps() const { return impl_->bodyParts > impl_->maxBodies || impl_->colliderParts > impl_->maxColliders; }
+
+void PhysicsWorld::setCaps(std::size_t bodies, std::size_t colliders) {
+    impl_->maxBodies = bodies;
+    impl_->maxColliders = colliders;
+}
+
+std::size_t PhysicsWorld::bodyCap() const { return impl_->maxBodies; }
+
+std::size_t PhysicsWorld::colliderCap() const { return impl_->maxColliders; }
 
 std::size_t PhysicsWorld::contactCount() const { return static_cast<std::size_t>(impl_->b2->GetContactCount()); }
 

@@ -57,6 +57,13 @@ public:
     std::size_t colliderCount() const;
     /// Whether the scene holds more bodies or colliders than one scene may.
     bool pastCaps() const;
+    /// The caps a live scene is held to: kMaxBodies and kMaxFixtures unless set otherwise (a benchmark
+    /// that measures a scene past them; scene files are checked against the constants all the same).
+    void setCaps(std::size_t bodies, std::size_t colliders);
+    /// The body cap in force.
+    std::size_t bodyCap() const;
+    /// The collider cap in force.
+    std::size_t colliderCap() const;
     /// Box2D's contacts now (pairs whose boxes overlap, touching or not).
     std::size_t contactCount() const;
     /// Whether the physics stopped for good: a step met more than it may do (the World was told why).

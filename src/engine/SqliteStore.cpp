@@ -116,7 +116,7 @@ void SqliteStore::setAsideBadRows(Log& log) {
     // A copy of the file as it was, its write-ahead log folded in first, before a row of it is changed.
     const std::string backup = freeBackup(path_);
     std::error_code ec;
-    const bool copied = exec("PRAGMA wal_checkpoint(TRUNCATE)") && fs::copy_file(path_, backup, ec) && !ec;
+    const bool copied = run("PRAGMA wal_checkpoint(TRUNCATE)") && fs::copy_file(path_, backup, ec) && !ec;
     const std::string why = copied ? std::string() : ec ? ec.message() : lastError();
     // Without a copy the rows stay in the file untouched; the game reads those keys as 0 all the same.
     const bool removed = copied && exec(
@@ -282,30 +282,52 @@ bool SqliteStore::prepare(std::string& reason) {
                             : exec("PRAGMA journal_mode = DELETE") && exec("PRAGMA synchronous = FULL");
 #endif
     // One real write proves the file and folder take changes before the game starts.
-    ok = ok && exec("BEGIN IMMEDIATE") &&
+    // Its BEGIN and COMMIT are the commits' own, kept for them.
+    ok = ok && run("BEGIN IMMEDIATE") &&
          exec(
              "CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
              "WITHOUT ROWID") &&
-         exec("PRAGMA user_version = 1") && exec("COMMIT");
+         exec("PRAGMA user_version = 1") && run("COMMIT");
     // The file gets every page it needs now, while there is room: later folds only overwrite pages.
-    if (ok && mode == "wal") exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    auto prepareUpsert = [&](std::size_t rows, sqlite3_stmt** st) {
-        return sqlite3_prepare_v3(db_, upsertSql(rows).c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) == SQLITE_OK;
-    };
-    ok = ok && prepareUpsert(1, &upsert_) && prepareUpsert(kBatch, &upsertBatch_);
+    if (ok && mode == "wal") run("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The one-row statement proves the table takes ours; the batch waits for a commit of that many.
+    upsert_ = ok ? cached(upsertSql(1)) : nullptr;
+    ok = ok && upsert_;
     if (!ok) reason = lastError();
     return ok;
 }
 
 void SqliteStore::close() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(upsertBatch_);
+    for (const Cached& c : statements_) sqlite3_finalize(c.statement);
+    statements_.clear();
     upsert_ = upsertBatch_ = nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
 bool SqliteStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+sqlite3_stmt* SqliteStore::cached(std::string_view sql) {
+    for (const Cached& c : statements_)
+        if (c.sql == sql) return c.statement;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;  // not kept: the next use tries again
+    }
+    statements_.push_back({std::string(sql), st});
+    return st;
+}
+
+bool SqliteStore::run(std::string_view sql) {
+    sqlite3_stmt* st = cached(sql);
+    if (!st) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+}
 
 std::string SqliteStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
@@ -344,12 +366,13 @@ bool SqliteStore::upsertRange(std::size_t from, std::size_t count, sqlite3_stmt*
 }
 
 bool SqliteStore::tryCommit() {
-    bool ok = exec("BEGIN IMMEDIATE");
+    bool ok = run("BEGIN IMMEDIATE");
     std::size_t done = 0;
+    if (ok && dirty_.size() >= kBatch && !upsertBatch_) ok = (upsertBatch_ = cached(upsertSql(kBatch))) != nullptr;
     for (; ok && dirty_.size() - done >= kBatch; done += kBatch) ok = upsertRange(done, kBatch, upsertBatch_);
     for (; ok && done < dirty_.size(); ++done) ok = upsertRange(done, 1, upsert_);
-    ok = ok && exec("COMMIT");
-    if (!ok && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    ok = ok && run("COMMIT");
+    if (!ok && !sqlite3_get_autocommit(db_)) run("ROLLBACK");
     return ok;
 }
 
@@ -401,7 +424,7 @@ void SqliteStore::commit() {
         // On a full disk the write-ahead log cannot grow, and it is only folded back into the
         // database after a commit that worked, so every later commit would fail too. Fold it in
         // now and cut it to nothing: that frees its space for the retry.
-        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        run("PRAGMA wal_checkpoint(TRUNCATE)");
         ok = tryCommit();
     }
     if (ok) {

@@ -73,6 +73,10 @@ private:
     bool prepare(std::string& reason);  // journal, schema and statements; false when unwritable
     void close();
     bool exec(const char* sql);
+    // The statements a commit runs are prepared once, at their first use, and kept: each later run only
+    // resets and rebinds them, so a save compiles no SQL.
+    sqlite3_stmt* cached(std::string_view sql);
+    bool run(std::string_view sql);  // a cached statement without parameters, stepped to its end
     std::string lastError() const;
     bool tryCommit();  // one transaction of every change; rolled back when it fails
     bool upsertRange(std::size_t from, std::size_t count, sqlite3_stmt* st);
@@ -93,7 +97,12 @@ private:
     Log* log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;       // one row
-    sqlite3_stmt* upsertBatch_ = nullptr;  // kBatch rows: far fewer statement runs per commit
+    sqlite3_stmt* upsertBatch_ = nullptr;  // kBatch rows: far fewer statement runs per commit; made when first needed
+    struct Cached {
+        std::string sql;
+        sqlite3_stmt* statement;
+    };
+    std::vector<Cached> statements_;  // a handful: found by a look along the list
     Cache cache_;
     std::vector<Cache::value_type*> dirty_;  // entries to write, in the order they changed
     bool failing_ = false;                   // the last commit failed; logged already

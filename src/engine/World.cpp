@@ -10,7 +10,6 @@
 #include "engine/ContentFolder.hpp"
 #include "engine/InputState.hpp"
 #include "engine/MemoryStore.hpp"
-#include "engine/PhysicsLimits.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/SceneLoader.hpp"
 #include "engine/Scheduler.hpp"
@@ -177,9 +176,7 @@ void World::clearScene(bool hooks) {
 // ---- Objects ----
 
 Object& World::makeObject(std::string name, Object* parent) {
-    auto owned = std::make_unique<Object>(*this, std::move(name));
-    Object& o = *owned;
-    impl_->own(std::move(owned));
+    Object& o = impl_->make(*this, std::move(name));
     o.live_ = true;
     o.parent_ = parent;
     o.transform_.parent_ = parent ? &parent->transform_ : nullptr;
@@ -218,7 +215,7 @@ Object* World::spawn(const TemplateRef& t, Vec3 position, Quat rotation) {
         impl_->markRemoving(*o);
         if (!spawnRefusalSaid_)
             log_.error("cannot spawn " + Log::printable(t.name) + ": the scene would hold more than the " +
-                       std::to_string(kMaxBodies) + " bodies or " + std::to_string(kMaxFixtures) +
+                       std::to_string(physics_->bodyCap()) + " bodies or " + std::to_string(physics_->colliderCap()) +
                        " colliders one scene may hold; this and any later such spawn in the scene are refused");
         spawnRefusalSaid_ = true;
         return nullptr;

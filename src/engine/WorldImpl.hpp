@@ -2,8 +2,10 @@
 // The World's private bookkeeping, shared by World.cpp and FrameLoop.cpp only.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/Pool.hpp"
 #include "engine/World.hpp"
 #include "host/Camera.hpp"
 #include "host/Component.hpp"
@@ -47,14 +49,20 @@ struct World::Impl {
     enum List { kUpdate, kLateUpdate, kPhysicsStep, kLists };
     static constexpr std::uint8_t kListHook[kLists] = {detail::kHookUpdate, detail::kHookLateUpdate, detail::kHookPhysicsStep};
 
+    // The objects themselves live in a pool, so thousands of them cost no heap block each and sit
+    // together in memory.
+    Pool<Object> objects;
     // Ownership only (order comes from the lists); each object knows its place, so adding and removing
     // one costs no hashing and no node.
-    std::vector<std::unique_ptr<Object>> owned;
-    void own(std::unique_ptr<Object> o) {
+    std::vector<Object*> owned;
+    template <class... Args>
+    Object& make(Args&&... args) {
+        Object* o = objects.make(std::forward<Args>(args)...);
         o->ownerSlot_ = static_cast<std::uint32_t>(owned.size());
-        owned.push_back(std::move(o));
+        owned.push_back(o);
+        return *o;
     }
-    bool owns(const Object& o) const { return o.ownerSlot_ < owned.size() && owned[o.ownerSlot_].get() == &o; }
+    bool owns(const Object& o) const { return o.ownerSlot_ < owned.size() && owned[o.ownerSlot_] == &o; }
     void disown(Object& o) {  // deletes it
         const std::uint32_t slot = o.ownerSlot_;
         if (slot + 1 != owned.size()) {
@@ -62,6 +70,7 @@ struct World::Impl {
             owned[slot]->ownerSlot_ = slot;
         }
         owned.pop_back();
+        objects.free(&o);
     }
     HookList lists[kLists];
     std::vector<Component*> unstarted;     // components with first-frame or per-frame hooks not started yet

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "host/Object.hpp"
 #include "host/Sequence.hpp"
@@ -156,7 +157,13 @@ T* Object::get() const {
             if constexpr (std::is_same_v<T, Body> || std::is_same_v<T, Collider> || std::is_same_v<T, Camera>)
                 return static_cast<T*>(c.get());
         }
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final kind: comparing the exact type is all the cast would find, and
+            // costs a fraction of its walk over the hierarchy (hooks ask every frame, mostly in vain).
+            if (const Component& each = *c; typeid(each) == typeid(T)) return static_cast<T*>(c.get());
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
     }
     return nullptr;
 }
