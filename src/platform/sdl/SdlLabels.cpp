@@ -140,29 +140,32 @@ SdlLabels::Straight SdlLabels::straight(const DrawList::Label& l) {
     if (!t || t->ink.w <= 0 || t->cover.size() != static_cast<std::size_t>(t->w) * static_cast<std::size_t>(t->h)) return {};
     const auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     const std::uint32_t r = ch(l.color.r), g = ch(l.color.g), b = ch(l.color.b), a = ch(l.color.a);
-    const int off = std::max(1, static_cast<int>(std::lround(placed.off)));
-    const std::string key = std::to_string(t->pixels) + '\n' + l.text;
+    // Where the renderer would put the text and its shadow: each corner's whole pixel (cut towards zero), so
+    // the shadow lies a whole pixel more or less away as the fractions fall.
+    const int x = static_cast<int>(placed.x), y = static_cast<int>(placed.y);
+    const int offX = static_cast<int>(placed.x + placed.off) - x, offY = static_cast<int>(placed.y + placed.off) - y;
+    const std::string key = std::to_string(t->pixels) + ' ' + std::to_string(offX) + ' ' + std::to_string(offY) + '\n' + l.text;
     Composite& c = composites_[{key, r << 24 | g << 16 | b << 8 | a}];
     c.lastUsed = frame_;
     if (!c.image) {
         // The shadow (black at 45% of the text's alpha, one offset down and right) with the text over it,
         // premultiplied: one copy where painting through the renderer takes two, each modulated.
-        const int w = t->w + off, h = t->h + off;
+        const int w = t->w + std::max(offX, 0), h = t->h + std::max(offY, 0);
         const std::uint32_t shadowAlpha = static_cast<std::uint32_t>(static_cast<float>(a) * 0.45f);
         const auto mul = [](std::uint32_t v, std::uint32_t m) { return (v * m + 127) / 255; };
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        const auto coverAt = [&](int x, int y) -> std::uint32_t {
-            return x >= 0 && y >= 0 && x < t->w && y < t->h ? t->cover[static_cast<std::size_t>(y * t->w + x)] : 0;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        const auto coverAt = [&](int cx, int cy) -> std::uint32_t {
+            return cx >= 0 && cy >= 0 && cx < t->w && cy < t->h ? t->cover[static_cast<std::size_t>(cy * t->w + cx)] : 0;
         };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t ta = mul(coverAt(x, y), a), sa = mul(coverAt(x - off, y - off), shadowAlpha);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                const std::uint32_t ta = mul(coverAt(px, py), a), sa = mul(coverAt(px - offX, py - offY), shadowAlpha);
                 const std::uint32_t outA = ta + mul(sa, 255 - ta);
-                px[static_cast<std::size_t>(y * w + x)] = outA << 24 | mul(r, ta) << 16 | mul(g, ta) << 8 | mul(b, ta);
+                pixels[static_cast<std::size_t>(py * w + px)] = outA << 24 | mul(r, ta) << 16 | mul(g, ta) << 8 | mul(b, ta);
             }
-        c.image = std::make_unique<RunImage>(px.data(), w, h, w, true);
+        c.image = std::make_unique<RunImage>(pixels.data(), w, h, w, true);
     }
-    return {c.image.get(), static_cast<int>(std::lround(placed.x)), static_cast<int>(std::lround(placed.y))};
+    return {c.image.get(), x, y};
 }
 
 SDL_Texture* SdlLabels::paint(const DrawList::Label& l) {

@@ -67,8 +67,9 @@ void SdlPainter::blit(const RunImage& image, PixelRect src, int x, int y) {
 
 void SdlPainter::fillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     SDL_RenderFlush(r_);
-    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
-    const PixelRect rect{left, top, static_cast<int>(std::lround(x1)) - left, static_cast<int>(std::lround(y1)) - top};
+    // The pixels the renderer fills for the rectangle: its corner cut towards zero, and its size so.
+    const PixelRect rect{static_cast<int>(x0), static_cast<int>(y0), std::max(static_cast<int>(x1 - x0), 1),
+                         std::max(static_cast<int>(y1 - y0), 1)};
     const std::uint32_t argb = static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
                                static_cast<std::uint32_t>(c.g) << 8 | c.b;
     RunImage::fill(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, rect, argb, clipRect());
