@@ -90,7 +90,15 @@ void RunImage::draw(std::uint32_t* target, int pitch, PixelRect src, int x, int 
 void RunImage::fill(std::uint32_t* target, int pitch, PixelRect rect, std::uint32_t argb, PixelRect clip) {
     if (!cut(rect, clip) || (argb >> 24) == 0) return;
     const bool opaque = (argb >> 24) == 0xFF;
-    const std::uint32_t p = premultiplied(argb), keep = 255 - (argb >> 24);
+    // One colour over every pixel (a dimmed screen is a million of them): each channel keeps
+    // d * (256 - alpha) / 256 of itself, then the premultiplied colour is added; at most one level off
+    // over()'s rounding, and four pixels at a time where the processor has the lanes.
+    const std::uint32_t p = premultiplied(argb), keep = 256 - (argb >> 24);
+    const auto one = [&](std::uint32_t d) {
+        const std::uint32_t rb = ((d & 0x00FF00FFu) * keep >> 8) & 0x00FF00FFu;
+        const std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep & 0xFF00FF00u;
+        return p + (rb | ag);
+    };
     for (int ty = rect.y; ty < rect.y + rect.h; ++ty) {
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(ty) * pitch + rect.x;
         if (opaque) {
@@ -99,22 +107,18 @@ void RunImage::fill(std::uint32_t* target, int pitch, PixelRect rect, std::uint3
         }
         int k = 0;
 #if defined(__SSE2__)
-        // One colour over every pixel, four pixels at a time (a dimmed screen is a million of them): the
-        // same sums as over(), in 16-bit lanes.
-        const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(keep)), half = _mm_set1_epi16(128),
+        const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(keep)),
                       add = _mm_set1_epi32(static_cast<int>(p));
-        const auto scaled = [&](__m128i v) {
-            v = _mm_add_epi16(_mm_mullo_epi16(v, factor), half);
-            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-        };
         for (; k + 4 <= rect.w; k += 4) {
             auto* at = reinterpret_cast<__m128i*>(row + k);
             const __m128i d = _mm_loadu_si128(at);
-            const __m128i kept = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(d, zero)), scaled(_mm_unpackhi_epi8(d, zero)));
-            _mm_storeu_si128(at, _mm_add_epi8(kept, add));
+            // Each channel in the high byte of a 16-bit lane: the high half of its product with keep is d * keep / 256.
+            const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, d), factor);
+            const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, d), factor);
+            _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
         }
 #endif
-        for (; k < rect.w; ++k) row[k] = over(p, row[k]);
+        for (; k < rect.w; ++k) row[k] = one(row[k]);
     }
 }
 

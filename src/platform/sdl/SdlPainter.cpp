@@ -18,6 +18,8 @@ constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as
 constexpr float kReach = 1 << 13;
 constexpr float kClipMargin = 2;
 
+std::uint32_t tinted(std::uint32_t rgba, SDL_Color t);
+
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
@@ -59,20 +61,77 @@ PixelRect SdlPainter::clipRect() const {
     return {0, 0, surface_->w, surface_->h};
 }
 
+namespace {
+
+// The pixels the renderer fills for a rectangle: its corner cut towards zero, and its size so.
+PixelRect filledBy(float x0, float y0, float x1, float y1) {
+    return {static_cast<int>(x0), static_cast<int>(y0), std::max(static_cast<int>(x1 - x0), 1),
+            std::max(static_cast<int>(y1 - y0), 1)};
+}
+
+}  // namespace
+
+void SdlPainter::unhidden(PixelRect clip, std::vector<PixelRect>& out) const {
+    // clip less the hole: the bands above and below it, and the parts left and right of it between them.
+    out.clear();
+    const int cx1 = clip.x + clip.w, cy1 = clip.y + clip.h;
+    const int hx0 = std::max(hidden_.x, clip.x), hy0 = std::max(hidden_.y, clip.y);
+    const int hx1 = std::min(hidden_.x + hidden_.w, cx1), hy1 = std::min(hidden_.y + hidden_.h, cy1);
+    if (hx0 >= hx1 || hy0 >= hy1) {
+        out.push_back(clip);
+        return;
+    }
+    const auto add = [&](PixelRect r) {
+        if (r.w > 0 && r.h > 0) out.push_back(r);
+    };
+    add({clip.x, clip.y, clip.w, hy0 - clip.y});
+    add({clip.x, hy1, clip.w, cy1 - hy1});
+    add({clip.x, hy0, hx0 - clip.x, hy1 - hy0});
+    add({hx1, hy0, cx1 - hx1, hy1 - hy0});
+}
+
+void SdlPainter::findCovers(const DrawList& list) {
+    // For each command, the largest opaque rectangle painted after it: what lies under it is painted
+    // over anyway, so it is left out (the screen under a dialog, a layer under the ground).
+    const auto& commands = list.commands();
+    covers_.assign(commands.size() + 1, PixelRect{});
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        PixelRect best = covers_[i + 1], mine{};
+        if (auto* sh = std::get_if<DrawList::Shape>(&commands[i])) {
+            const Vec2* pts = list.points().data() + sh->first;
+            if (sh->count == 4 && toSdl(sh->fill).a == 255 && inReach(pts, 4) && pts[0].y == pts[1].y && pts[2].y == pts[3].y &&
+                pts[0].x == pts[3].x && pts[1].x == pts[2].x)
+                mine = filledBy(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[3].y), std::max(pts[0].x, pts[1].x),
+                                std::max(pts[0].y, pts[3].y));
+        } else if (auto* p = std::get_if<DrawList::Picture>(&commands[i])) {
+            const Vec2* c = list.points().data() + p->first;
+            if (p->sheet && p->count == 4 && p->sheet->width == 1 && p->sheet->height == 1 && inReach(c, 4) &&
+                (c[0].x == c[3].x || c[0].y == c[3].y) &&
+                (tinted(p->sheet->frames[static_cast<std::size_t>(p->frame)][0], toSdl(p->tint)) & 0xFF) == 0xFF)
+                mine = filledBy(std::min({c[0].x, c[1].x, c[2].x}), std::min({c[0].y, c[1].y, c[2].y}),
+                                std::max({c[0].x, c[1].x, c[2].x}), std::max({c[0].y, c[1].y, c[2].y}));
+        }
+        if (static_cast<long>(mine.w) * mine.h > static_cast<long>(best.w) * best.h) best = mine;
+        covers_[i] = best;
+    }
+}
+
 void SdlPainter::blit(const RunImage& image, PixelRect src, int x, int y) {
     SDL_RenderFlush(r_);  // what the renderer holds goes first, in the list's order
-    image.draw(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, src, x, y, clipRect());
+    unhidden(clipRect(), pieces_);
+    for (const PixelRect& piece : pieces_)
+        image.draw(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, src, x, y, piece);
     drew(&image);
 }
 
 void SdlPainter::fillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
     SDL_RenderFlush(r_);
-    // The pixels the renderer fills for the rectangle: its corner cut towards zero, and its size so.
-    const PixelRect rect{static_cast<int>(x0), static_cast<int>(y0), std::max(static_cast<int>(x1 - x0), 1),
-                         std::max(static_cast<int>(y1 - y0), 1)};
+    const PixelRect rect = filledBy(x0, y0, x1, y1);
     const std::uint32_t argb = static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
                                static_cast<std::uint32_t>(c.g) << 8 | c.b;
-    RunImage::fill(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, rect, argb, clipRect());
+    unhidden(clipRect(), pieces_);
+    for (const PixelRect& piece : pieces_)
+        RunImage::fill(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, rect, argb, piece);
     drew(nullptr);
 }
 
@@ -114,7 +173,12 @@ void SdlPainter::paint(const DrawList& list) {
     const SDL_Color bg = toSdl(list.background());
     if (direct()) {
         const Vec2 screen = outputSize();
+        reachMin_ = {-kReach, -kReach};
+        reachMax_ = screen + Vec2{kReach, kReach};
+        findCovers(list);
+        hidden_ = covers_[0];
         fillRect(0, 0, screen.x, screen.y, {bg.r, bg.g, bg.b, 255});
+        hidden_ = {};
     } else {
         SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(r_);
@@ -245,8 +309,11 @@ SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) 
         SDL_RenderSetClipRect(r_, &part);
         within_ = &part;
         if (direct()) {
+            findCovers(list);
+            hidden_ = covers_[0];
             fillRect(static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.x + part.w),
                      static_cast<float>(part.y + part.h), {bg.r, bg.g, bg.b, 255});
+            hidden_ = {};
         } else {
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
@@ -291,7 +358,10 @@ void SdlPainter::paintOver(const DrawList& list) {
     clipMin_ = {-kClipMargin, -kClipMargin};
     clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    for (const DrawList::Command& c : list.commands()) {
+    if (direct()) findCovers(list);
+    for (std::size_t i = 0; i < list.commands().size(); ++i) {
+        const DrawList::Command& c = list.commands()[i];
+        hidden_ = direct() ? covers_[i + 1] : PixelRect{};
         if (within_) {
             // Painting a part: a command that touches none of it is not handed to the renderer at all.
             std::array<float, 4> box{kReach, kReach, -kReach, -kReach};
@@ -317,6 +387,7 @@ void SdlPainter::paintOver(const DrawList& list) {
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
+    hidden_ = {};
     flush();
 }
 

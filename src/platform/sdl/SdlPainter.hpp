@@ -86,6 +86,13 @@ private:
     void blit(const RunImage& image, PixelRect src, int x, int y);
     // Fill a rectangle (corners rounded as the renderer rounds them) straight into the surface.
     void fillRect(float x0, float y0, float x1, float y1, SDL_Color c);
+    // Painting straight: the largest opaque box painted after each command (covers_[i] after command
+    // i - 1), and the one over the command being painted, whose pixels it leaves alone.
+    void findCovers(const DrawList& list);
+    std::vector<PixelRect> covers_, pieces_;
+    PixelRect hidden_;
+    // clip less hidden_, in at most four rectangles.
+    void unhidden(PixelRect clip, std::vector<PixelRect>& out) const;
     void beginFrame();
     void endFrame();
     // Adds to box (x0, y0, x1, y1) the pixels command c of list may paint; false when they are unknown
