@@ -91,6 +91,8 @@ void SdlPainter::unhidden(PixelRect clip, std::vector<PixelRect>& out) const {
 }
 
 void SdlPainter::findCovers(const DrawList& list) {
+    if (coversOf_ == &list) return;  // this frame's, found for an earlier part
+    coversOf_ = &list;
     // For each command, the largest opaque rectangle painted after it: what lies under it is painted
     // over anyway, so it is left out (the screen under a dialog, a layer under the ground).
     const auto& commands = list.commands();
@@ -288,6 +290,10 @@ SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) 
         whole = !extent(before, was, a) || !extent(list, now, b);
         add(a);
         add(b);
+        // Once over half the screen, it is painted whole: the rest need not be measured (a scrolling level).
+        long pixels = 0;
+        for (const SDL_Rect& p : parts_) pixels += area(p);
+        whole = whole || pixels * 2 > area(all);
     }
     // Many small parts cost more in passes over the list than they save in pixels: one part holds them.
     constexpr std::size_t kMostParts = 8;
@@ -329,6 +335,7 @@ SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) 
 }
 
 void SdlPainter::endFrame() {
+    coversOf_ = nullptr;  // the next frame's list may sit where this one did
     last_ = calls_;
     ++frame_;
     if (shapes_.size() > kScaledCacheLimit)
@@ -388,6 +395,7 @@ void SdlPainter::paintOver(const DrawList& list) {
             picture(list, *p);
     }
     hidden_ = {};
+    if (!within_) coversOf_ = nullptr;  // a list painted whole may change before it is painted again
     flush();
 }
 

@@ -90,6 +90,7 @@ private:
     // i - 1), and the one over the command being painted, whose pixels it leaves alone.
     void findCovers(const DrawList& list);
     std::vector<PixelRect> covers_, pieces_;
+    const DrawList* coversOf_ = nullptr;  // the list covers_ was found for, within this frame
     PixelRect hidden_;
     // clip less hidden_, in at most four rectangles.
     void unhidden(PixelRect clip, std::vector<PixelRect>& out) const;
