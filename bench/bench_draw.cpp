@@ -5,7 +5,9 @@
 // most drawn sprites after a few seconds of play; the camera and the layers move a little every frame.
 // BM_DrawLevelWindow paints the same through a window's renderer where a display exists (under Xvfb
 // that is the GL renderer on a software rasteriser), present included; BM_DrawWindowSoftware is the
-// window as it runs without a graphics device: software, only the changed part painted, presented.
+// window as it runs without a graphics device: software, painted straight into the window's surface,
+// only the changed parts, presented. The software benchmarks paint straight into their surface, as the
+// window does.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -57,12 +59,13 @@ struct Show {
     bool changesOnly = false, present = false;
 };
 
-void drawFrames(benchmark::State& state, SDL_Renderer* r, bool empty, const std::string& scene = heaviestLevel(),
-                Show show = {}) {
+void drawFrames(benchmark::State& state, SDL_Renderer* r, bool empty, const std::string& scene = heaviestLevel(), Show show = {},
+                SDL_Surface* straight = nullptr) {
     World world{sidearm::test::gameConfig()};
     world.loadSceneNow(scene);
     for (int i = 0; i < 120; ++i) world.frame(1.0f / 60);
     SdlPainter painter(r, world.log());
+    painter.setSurface(straight);
     SceneWalk walk;
     DrawList list, shown;
     Camera* cam = world.mainCamera();
@@ -108,7 +111,7 @@ void drawFrames(benchmark::State& state, SDL_Renderer* r, bool empty, const std:
 void software(benchmark::State& state, bool empty) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    drawFrames(state, r, empty);
+    drawFrames(state, r, empty, heaviestLevel(), {}, surface);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
 }
@@ -155,6 +158,8 @@ void BM_DrawWindowSoftware(benchmark::State& state) {
         }
         return;
     }
+    // As the window takes it: the surface in memory, not a GL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* w = SDL_CreateWindow("bench", 0, 0, kW, kH, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
@@ -163,7 +168,7 @@ void BM_DrawWindowSoftware(benchmark::State& state) {
         for (auto _ : state) {
         }
     } else {
-        drawFrames(state, r, false, scene, {true, true});
+        drawFrames(state, r, false, scene, {true, true}, SDL_GetWindowSurface(w));
         SDL_DestroyRenderer(r);
     }
     if (w) SDL_DestroyWindow(w);

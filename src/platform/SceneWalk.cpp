@@ -213,11 +213,17 @@ void SceneWalk::picture(const Camera& cam, const SpriteItem& item, double time, 
     const Sprite& s = *item.sprite;
     const SpriteSheet& sheet = *s.sheet.sheet;
     const Transform& t = s.object().transform();
-    auto toScreen = [&](float lx, float ly) {  // lx, ly in 0..1 across the sprite, y up
+    auto place = [&](float lx, float ly) {  // lx, ly in 0..1 across the sprite, y up
         Vec3 w = t.toWorld({s.offset.x + (lx - 0.5f) * s.size.x, s.offset.y + (ly - 0.5f) * s.size.y, 0});
         w.y += item.bob;
         Vec2 p = cam.worldToScreen(w);
         return Vec2{p.x, screen_.y - p.y};
+    };
+    // The object's transform and the camera's view are affine: three corners through them place every
+    // other, so a layer of a hundred tiles costs three transforms, not four hundred.
+    const Vec2 origin = place(0, 0), alongX = place(1, 0) - origin, alongY = place(0, 1) - origin;
+    auto toScreen = [&](float lx, float ly) {
+        return Vec2{origin.x + alongX.x * lx + alongY.x * ly, origin.y + alongX.y * lx + alongY.y * ly};
     };
     // Repeats across the sprite: its world size over the tile size, or one stretched picture.
     const Vec3 scale = t.lossyScale();

@@ -123,6 +123,8 @@ bool SdlFrontend::open() {
         presentDue_ = repaint_ || !(next_ == frame_);
         if (!presentDue_) return;
         std::swap(frame_, next_);
+        // The window's surface, which the software renderer draws into, is made anew when the window resizes.
+        if (keepsPixels_) painter_->setSurface(SDL_GetWindowSurface(window_));
         // Where the screen keeps what it showed (the software renderer's window surface), only the part
         // that changed is painted again: a menu whose one button pulses repaints that button.
         if (keepsPixels_ && !repaint_)

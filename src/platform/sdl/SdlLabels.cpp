@@ -37,6 +37,8 @@ void SdlLabels::endFrame() {
             SDL_DestroyTexture(kv.second.texture);
             return true;
         });
+    if (composites_.size() > kTextCacheLimit)
+        std::erase_if(composites_, [&](auto& kv) { return frame_ - kv.second.lastUsed >= 2; });
 }
 
 TTF_Font* SdlLabels::font(int pixels) {
@@ -57,14 +59,17 @@ TTF_Font* SdlLabels::font(int pixels) {
 
 namespace {
 
-// The smallest rectangle holding every pixel of a surface that is not fully clear.
-SDL_Rect inkOf(SDL_Surface* s) {
+// The smallest rectangle holding every pixel of a surface that is not fully clear; cover gets every pixel's alpha.
+SDL_Rect inkOf(SDL_Surface* s, std::vector<std::uint8_t>& cover) {
     int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
     if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        cover.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
         for (int y = 0; y < argb->h; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x)
+            for (int x = 0; x < argb->w; ++x) {
+                cover[static_cast<std::size_t>(y * argb->w + x)] = static_cast<std::uint8_t>(row[x] >> 24);
                 if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+            }
         }
         SDL_FreeSurface(argb);
     } else {
@@ -88,7 +93,8 @@ const SdlLabels::TextTexture* SdlLabels::textTexture(const std::string& text, in
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surface);
-    TextTexture entry{tex, surface->w, surface->h, frame_, inkOf(surface)};
+    TextTexture entry{tex, surface->w, surface->h, frame_, {}, {}, pixels};
+    entry.ink = inkOf(surface, entry.cover);
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -126,6 +132,40 @@ SDL_Rect SdlLabels::extent(const DrawList::Label& l) {
     const int x1 = static_cast<int>(std::ceil(p.x + p.off + static_cast<float>(p.t->w))) + 1;
     const int y1 = static_cast<int>(std::ceil(p.y + p.off + static_cast<float>(p.t->h))) + 1;
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SdlLabels::Straight SdlLabels::straight(const DrawList::Label& l) {
+    const Placed placed = place(l);
+    const TextTexture* t = placed.t;
+    if (!t || t->ink.w <= 0 || t->cover.size() != static_cast<std::size_t>(t->w) * static_cast<std::size_t>(t->h)) return {};
+    const auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    const std::uint32_t r = ch(l.color.r), g = ch(l.color.g), b = ch(l.color.b), a = ch(l.color.a);
+    // Where the renderer would put the text and its shadow: each corner's whole pixel (cut towards zero), so
+    // the shadow lies a whole pixel more or less away as the fractions fall.
+    const int x = static_cast<int>(placed.x), y = static_cast<int>(placed.y);
+    const int offX = static_cast<int>(placed.x + placed.off) - x, offY = static_cast<int>(placed.y + placed.off) - y;
+    const std::string key = std::to_string(t->pixels) + ' ' + std::to_string(offX) + ' ' + std::to_string(offY) + '\n' + l.text;
+    Composite& c = composites_[{key, r << 24 | g << 16 | b << 8 | a}];
+    c.lastUsed = frame_;
+    if (!c.image) {
+        // The shadow (black at 45% of the text's alpha, one offset down and right) with the text over it,
+        // premultiplied: one copy where painting through the renderer takes two, each modulated.
+        const int w = t->w + std::max(offX, 0), h = t->h + std::max(offY, 0);
+        const std::uint32_t shadowAlpha = static_cast<std::uint32_t>(static_cast<float>(a) * 0.45f);
+        const auto mul = [](std::uint32_t v, std::uint32_t m) { return (v * m + 127) / 255; };
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        const auto coverAt = [&](int cx, int cy) -> std::uint32_t {
+            return cx >= 0 && cy >= 0 && cx < t->w && cy < t->h ? t->cover[static_cast<std::size_t>(cy * t->w + cx)] : 0;
+        };
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                const std::uint32_t ta = mul(coverAt(px, py), a), sa = mul(coverAt(px - offX, py - offY), shadowAlpha);
+                const std::uint32_t outA = ta + mul(sa, 255 - ta);
+                pixels[static_cast<std::size_t>(py * w + px)] = outA << 24 | mul(r, ta) << 16 | mul(g, ta) << 8 | mul(b, ta);
+            }
+        c.image = std::make_unique<RunImage>(pixels.data(), w, h, w, true);
+    }
+    return {c.image.get(), x, y};
 }
 
 SDL_Texture* SdlLabels::paint(const DrawList::Label& l) {

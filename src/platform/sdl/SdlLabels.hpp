@@ -5,9 +5,13 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/DrawList.hpp"
+#include "platform/sdl/RunImage.hpp"
 
 namespace sidearm {
 
@@ -26,6 +30,14 @@ public:
     /// Paint one label (its font size kept within what can be read and held); the texture it was
     /// copied from (twice: shadow and text), null when nothing was painted.
     SDL_Texture* paint(const DrawList::Label& l);
+    /// A label as one picture to copy straight into a surface, its shadow and colour in it, and where its
+    /// top left corner goes; no picture when it paints nothing.
+    struct Straight {
+        const RunImage* image = nullptr;
+        int x = 0, y = 0;
+    };
+    /// The picture is made once for each text, size and colour, and kept while it is drawn.
+    Straight straight(const DrawList::Label& l);
     /// The pixels painting l touches, its shadow included; empty when it paints nothing.
     SDL_Rect extent(const DrawList::Label& l);
     /// A frame is painted: textures of strings not drawn for a while go.
@@ -44,8 +56,15 @@ private:
         SDL_Texture* texture;
         int w, h;
         long lastUsed;
-        SDL_Rect ink;  // the part with any cover: only it is copied, the clear margin would not change a pixel
+        SDL_Rect ink;                     // the part with any cover: only it is copied, the clear margin would not change a pixel
+        std::vector<std::uint8_t> cover;  // the glyphs' alpha, w x h, for the pictures drawn straight
+        int pixels;                       // the font size it was set in
     };
+    struct Composite {
+        std::unique_ptr<RunImage> image;
+        long lastUsed;
+    };
+    std::map<std::pair<std::string, std::uint32_t>, Composite> composites_;  // by size and text, and colour
     // Where a label goes: its texture (null: nothing to paint), its top left corner and its shadow's offset.
     struct Placed {
         const TextTexture* t = nullptr;

@@ -18,6 +18,8 @@ constexpr long kMaxScaledPixels = 2048 * 2048;  // larger pictures are scaled as
 constexpr float kReach = 1 << 13;
 constexpr float kClipMargin = 2;
 
+std::uint32_t tinted(std::uint32_t rgba, SDL_Color t);
+
 SDL_Color toSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
@@ -38,6 +40,101 @@ Vec2 SdlPainter::outputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlPainter::setSurface(SDL_Surface* s) {
+    const bool usable =
+        s && s->pixels && (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+    if (!usable) s = nullptr;
+    if ((s != nullptr) != (surface_ != nullptr)) {
+        // Pictures made for one way of drawing are no use to the other.
+        for (auto& [key, t] : scaled_) t.destroy();
+        for (auto& [key, t] : shapes_) t.destroy();
+        scaled_.clear();
+        shapes_.clear();
+    }
+    surface_ = s;
+}
+
+PixelRect SdlPainter::clipRect() const {
+    if (within_) return {within_->x, within_->y, within_->w, within_->h};
+    return {0, 0, surface_->w, surface_->h};
+}
+
+namespace {
+
+// The pixels the renderer fills for a rectangle: its corner cut towards zero, and its size so.
+PixelRect filledBy(float x0, float y0, float x1, float y1) {
+    return {static_cast<int>(x0), static_cast<int>(y0), std::max(static_cast<int>(x1 - x0), 1),
+            std::max(static_cast<int>(y1 - y0), 1)};
+}
+
+}  // namespace
+
+void SdlPainter::unhidden(PixelRect clip, std::vector<PixelRect>& out) const {
+    // clip less the hole: the bands above and below it, and the parts left and right of it between them.
+    out.clear();
+    const int cx1 = clip.x + clip.w, cy1 = clip.y + clip.h;
+    const int hx0 = std::max(hidden_.x, clip.x), hy0 = std::max(hidden_.y, clip.y);
+    const int hx1 = std::min(hidden_.x + hidden_.w, cx1), hy1 = std::min(hidden_.y + hidden_.h, cy1);
+    if (hx0 >= hx1 || hy0 >= hy1) {
+        out.push_back(clip);
+        return;
+    }
+    const auto add = [&](PixelRect r) {
+        if (r.w > 0 && r.h > 0) out.push_back(r);
+    };
+    add({clip.x, clip.y, clip.w, hy0 - clip.y});
+    add({clip.x, hy1, clip.w, cy1 - hy1});
+    add({clip.x, hy0, hx0 - clip.x, hy1 - hy0});
+    add({hx1, hy0, cx1 - hx1, hy1 - hy0});
+}
+
+void SdlPainter::findCovers(const DrawList& list) {
+    if (coversOf_ == &list) return;  // this frame's, found for an earlier part
+    coversOf_ = &list;
+    // For each command, the largest opaque rectangle painted after it: what lies under it is painted
+    // over anyway, so it is left out (the screen under a dialog, a layer under the ground).
+    const auto& commands = list.commands();
+    covers_.assign(commands.size() + 1, PixelRect{});
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        PixelRect best = covers_[i + 1], mine{};
+        if (auto* sh = std::get_if<DrawList::Shape>(&commands[i])) {
+            const Vec2* pts = list.points().data() + sh->first;
+            if (sh->count == 4 && toSdl(sh->fill).a == 255 && inReach(pts, 4) && pts[0].y == pts[1].y && pts[2].y == pts[3].y &&
+                pts[0].x == pts[3].x && pts[1].x == pts[2].x)
+                mine = filledBy(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[3].y), std::max(pts[0].x, pts[1].x),
+                                std::max(pts[0].y, pts[3].y));
+        } else if (auto* p = std::get_if<DrawList::Picture>(&commands[i])) {
+            const Vec2* c = list.points().data() + p->first;
+            if (p->sheet && p->count == 4 && p->sheet->width == 1 && p->sheet->height == 1 && inReach(c, 4) &&
+                (c[0].x == c[3].x || c[0].y == c[3].y) &&
+                (tinted(p->sheet->frames[static_cast<std::size_t>(p->frame)][0], toSdl(p->tint)) & 0xFF) == 0xFF)
+                mine = filledBy(std::min({c[0].x, c[1].x, c[2].x}), std::min({c[0].y, c[1].y, c[2].y}),
+                                std::max({c[0].x, c[1].x, c[2].x}), std::max({c[0].y, c[1].y, c[2].y}));
+        }
+        if (static_cast<long>(mine.w) * mine.h > static_cast<long>(best.w) * best.h) best = mine;
+        covers_[i] = best;
+    }
+}
+
+void SdlPainter::blit(const RunImage& image, PixelRect src, int x, int y) {
+    SDL_RenderFlush(r_);  // what the renderer holds goes first, in the list's order
+    unhidden(clipRect(), pieces_);
+    for (const PixelRect& piece : pieces_)
+        image.draw(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, src, x, y, piece);
+    drew(&image);
+}
+
+void SdlPainter::fillRect(float x0, float y0, float x1, float y1, SDL_Color c) {
+    SDL_RenderFlush(r_);
+    const PixelRect rect = filledBy(x0, y0, x1, y1);
+    const std::uint32_t argb = static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+                               static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    unhidden(clipRect(), pieces_);
+    for (const PixelRect& piece : pieces_)
+        RunImage::fill(static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, rect, argb, piece);
+    drew(nullptr);
 }
 
 void SdlPainter::fillPolygon(const std::vector<PolygonClip::Point>& poly, SDL_Color color) {
@@ -76,9 +173,19 @@ void SdlPainter::beginFrame() {
 void SdlPainter::paint(const DrawList& list) {
     beginFrame();
     const SDL_Color bg = toSdl(list.background());
-    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r_);
-    drew(nullptr);
+    if (direct()) {
+        const Vec2 screen = outputSize();
+        reachMin_ = {-kReach, -kReach};
+        reachMax_ = screen + Vec2{kReach, kReach};
+        findCovers(list);
+        hidden_ = covers_[0];
+        fillRect(0, 0, screen.x, screen.y, {bg.r, bg.g, bg.b, 255});
+        hidden_ = {};
+    } else {
+        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r_);
+        drew(nullptr);
+    }
     paintOver(list);
     endFrame();
 }
@@ -131,38 +238,94 @@ bool SdlPainter::extent(const DrawList& list, const DrawList::Command& c, std::a
     return true;
 }
 
+namespace {
+
+// Pixels of a rectangle.
+long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+// The smallest rectangle holding both.
+SDL_Rect bounds(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+}  // namespace
+
 SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) {
     const Vec2 screen = outputSize();
     const SDL_Rect all{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
     reachMin_ = {-kReach, -kReach};
     reachMax_ = screen + Vec2{kReach, kReach};
     bool whole = !(before.background() == list.background()) || before.commands().size() != list.commands().size();
-    std::array<float, 4> box{kReach, kReach, -kReach, -kReach};
+    // Each change's screen area, as apart as they lie: a figure walking under a sliding sky repaints the
+    // sky's strip and the figure, not all that lies between them.
+    parts_.clear();
+    const auto add = [&](const std::array<float, 4>& box) {
+        if (box[2] < box[0]) return;
+        // A pixel around for the renderers' rounding, and for outlines drawn along the corners.
+        SDL_Rect part{static_cast<int>(std::floor(std::max(box[0], -4.f))) - 2,
+                      static_cast<int>(std::floor(std::max(box[1], -4.f))) - 2, 0, 0};
+        part.w = static_cast<int>(std::ceil(std::min(box[2], screen.x + 4))) + 2 - part.x;
+        part.h = static_cast<int>(std::ceil(std::min(box[3], screen.y + 4))) + 2 - part.y;
+        SDL_Rect on;
+        if (!SDL_IntersectRect(&part, &all, &on)) return;
+        // Parts that touch become one, and so on until none touch: no pixel is painted twice.
+        for (std::size_t i = 0; i < parts_.size();) {
+            if (SDL_HasIntersection(&parts_[i], &on) == SDL_TRUE) {
+                on = bounds(on, parts_[i]);
+                parts_[i] = parts_.back();
+                parts_.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        parts_.push_back(on);
+    };
     for (std::size_t i = 0; !whole && i < list.commands().size(); ++i) {
         const auto &was = before.commands()[i], &now = list.commands()[i];
-        if (!samePaint(before, was, list, now)) whole = !extent(before, was, box) || !extent(list, now, box);
+        if (samePaint(before, was, list, now)) continue;
+        std::array<float, 4> a{kReach, kReach, -kReach, -kReach}, b = a;
+        whole = !extent(before, was, a) || !extent(list, now, b);
+        add(a);
+        add(b);
+        // Once over half the screen, it is painted whole: the rest need not be measured (a scrolling level).
+        long pixels = 0;
+        for (const SDL_Rect& p : parts_) pixels += area(p);
+        whole = whole || pixels * 2 > area(all);
     }
-    // A pixel around for the renderers' rounding, and for outlines drawn along the corners.
-    SDL_Rect part{static_cast<int>(std::floor(std::max(box[0], 0.f))) - 2,
-                  static_cast<int>(std::floor(std::max(box[1], 0.f))) - 2, 0, 0};
-    part.w = static_cast<int>(std::ceil(std::min(box[2], screen.x))) + 2 - part.x;
-    part.h = static_cast<int>(std::ceil(std::min(box[3], screen.y))) + 2 - part.y;
+    // Many small parts cost more in passes over the list than they save in pixels: one part holds them.
+    constexpr std::size_t kMostParts = 8;
+    if (parts_.size() > kMostParts) {
+        for (std::size_t i = 1; i < parts_.size(); ++i) parts_[0] = bounds(parts_[0], parts_[i]);
+        parts_.resize(1);
+    }
+    long pixels = 0;
     SDL_Rect changed{0, 0, 0, 0};
-    if (!whole && !SDL_IntersectRect(&part, &all, &changed)) changed = {0, 0, 0, 0};
-    // Most of the screen changed: painted whole, without the cost of keeping to a part.
-    if (whole || static_cast<long>(changed.w) * changed.h * 2 > static_cast<long>(all.w) * all.h) {
+    for (const SDL_Rect& p : parts_) pixels += area(p), changed = area(changed) > 0 ? bounds(changed, p) : p;
+    // Most of the screen changed: painted whole, without the cost of keeping to parts.
+    if (whole || pixels * 2 > area(all)) {
         paint(list);
         return all;
     }
     beginFrame();
-    if (changed.w > 0 && changed.h > 0) {
-        const SDL_Color bg = toSdl(list.background());
-        SDL_RenderSetClipRect(r_, &changed);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(r_, &changed);
-        drew(nullptr);
-        within_ = &changed;
+    const SDL_Color bg = toSdl(list.background());
+    for (const SDL_Rect& part : parts_) {
+        SDL_RenderSetClipRect(r_, &part);
+        within_ = &part;
+        if (direct()) {
+            findCovers(list);
+            hidden_ = covers_[0];
+            fillRect(static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.x + part.w),
+                     static_cast<float>(part.y + part.h), {bg.r, bg.g, bg.b, 255});
+            hidden_ = {};
+        } else {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(r_, &part);
+            drew(nullptr);
+        }
         paintOver(list);
         within_ = nullptr;
         SDL_RenderSetClipRect(r_, nullptr);
@@ -172,6 +335,7 @@ SDL_Rect SdlPainter::paintChanges(const DrawList& before, const DrawList& list) 
 }
 
 void SdlPainter::endFrame() {
+    coversOf_ = nullptr;  // the next frame's list may sit where this one did
     last_ = calls_;
     ++frame_;
     if (shapes_.size() > kScaledCacheLimit)
@@ -201,7 +365,10 @@ void SdlPainter::paintOver(const DrawList& list) {
     clipMin_ = {-kClipMargin, -kClipMargin};
     clipMax_ = screen + Vec2{kClipMargin, kClipMargin};
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    for (const DrawList::Command& c : list.commands()) {
+    if (direct()) findCovers(list);
+    for (std::size_t i = 0; i < list.commands().size(); ++i) {
+        const DrawList::Command& c = list.commands()[i];
+        hidden_ = direct() ? covers_[i + 1] : PixelRect{};
         if (within_) {
             // Painting a part: a command that touches none of it is not handed to the renderer at all.
             std::array<float, 4> box{kReach, kReach, -kReach, -kReach};
@@ -227,6 +394,8 @@ void SdlPainter::paintOver(const DrawList& list) {
         else if (auto* p = std::get_if<DrawList::Picture>(&c))
             picture(list, *p);
     }
+    hidden_ = {};
+    if (!within_) coversOf_ = nullptr;  // a list painted whole may change before it is painted again
     flush();
 }
 
@@ -240,6 +409,9 @@ void SdlPainter::shape(const Vec2* pts, std::uint32_t count, Color fill, Color l
         for (std::uint32_t i = 1; i + 1 < count; ++i)
             for (const SDL_FPoint& p : {at(0), at(i), at(i + 1)}) vertices_.push_back({p, col, {0, 0}});
         batch(nullptr, vertices_);
+    } else if (box && fill.a > 0 && direct()) {
+        fillRect(std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[3].y), std::max(pts[0].x, pts[1].x),
+                 std::max(pts[0].y, pts[3].y), toSdl(fill));
     } else if (box && fill.a > 0) {
         // An upright box (panels, bars, buttons) is a filled rectangle: much cheaper than two triangles.
         const SDL_Color col = toSdl(fill);
@@ -392,7 +564,10 @@ const SdlPainter::ScaledTexture* SdlPainter::scaledFrame(const std::shared_ptr<c
         return t;
     };
     const SDL_Rect ink = ix1 > ix0 ? SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0} : SDL_Rect{0, 0, 0, 0};
-    ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_, ink};
+    if (direct())
+        return &(scaled_[key] = ScaledTexture{sheet, nullptr, nullptr, solidFrom, frame_, ink,
+                                              std::make_shared<RunImage>(out.data(), key.w, key.h, key.w)});
+    ScaledTexture entry{sheet, make(0, solidFrom, true), make(solidFrom, key.h, false), solidFrom, frame_, ink, nullptr};
     if (!entry.texture && !entry.solid) return nullptr;
     return &(scaled_[key] = entry);
 }
@@ -453,6 +628,12 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
         // A plain fill (a one-pixel sheet) is a rectangle of its colour.
         if (!batching_ && sheet.width == 1 && sheet.height == 1 && (c[0].x == c[3].x || c[0].y == c[3].y)) {
             const std::uint32_t px = tinted(sheet.frames[static_cast<std::size_t>(p.frame)][0], col);
+            if (direct()) {
+                fillRect(minX, minY, maxX, maxY,
+                         {static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
+                          static_cast<Uint8>(px)});
+                continue;
+            }
             SDL_SetRenderDrawColor(r_, static_cast<Uint8>(px >> 24), static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8),
                                    static_cast<Uint8>(px));
             const bool opaque = (px & 0xFF) == 0xFF;
@@ -491,6 +672,10 @@ void SdlPainter::picture(const DrawList& list, const DrawList::Picture& p) {
                     src.w = std::min(src.w, w - src.x);
                     src.h = std::min(src.h, h - src.y);
                     if (src.w <= 0 || src.h <= 0) continue;
+                    if (tex->image) {
+                        blit(*tex->image, {src.x, src.y, src.w, src.h}, x0, y0);
+                        continue;
+                    }
                     // The part above the opaque rows blends; the rest is copied as it is.
                     const int split = std::clamp(tex->solidFrom - src.y, 0, src.h);
                     SDL_Rect top{src.x, src.y, src.w, split}, inked;
@@ -558,7 +743,17 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
             SDL_RenderGeometry(soft, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
             SDL_RenderFlush(soft);
             SDL_DestroyRenderer(soft);
-            tex = SDL_CreateTextureFromSurface(r_, surface);
+            tex = direct() ? nullptr : SDL_CreateTextureFromSurface(r_, surface);
+        }
+        if (soft && direct() && SDL_LockSurface(surface) == 0) {
+            // Kept as runs of pixels, copied straight into the surface.
+            auto image = std::make_shared<RunImage>(static_cast<const std::uint32_t*>(surface->pixels), w, h, surface->pitch / 4);
+            SDL_UnlockSurface(surface);
+            SDL_FreeSurface(surface);
+            const CachedShape& made =
+                shapes_.emplace(key, CachedShape{nullptr, nullptr, 0, 0, frame_, std::move(image)}).first->second;
+            blit(*made.image, {0, 0, w, h}, left, top);
+            return true;
         }
         // The longest run of rows with every pixel opaque (the body of a rounded button).
         int solidFrom = 0, solidTo = 0;
@@ -579,10 +774,14 @@ bool SdlPainter::cachedShape(const Vec2* pts, std::uint32_t count, Color fill) {
         SDL_FreeSurface(surface);
         if (!tex) return false;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        it = shapes_.emplace(key, CachedShape{tex, solid, solidFrom, solidTo, frame_}).first;
+        it = shapes_.emplace(key, CachedShape{tex, solid, solidFrom, solidTo, frame_, nullptr}).first;
     }
     const CachedShape& c = it->second;
     it->second.lastUsed = frame_;
+    if (c.image) {
+        blit(*c.image, {0, 0, w, h}, left, top);
+        return true;
+    }
     // Rows above and below the opaque ones blend; those between are copied as they are.
     const auto copy = [&](SDL_Texture* t, int from, int to) {
         if (to <= from) return;
@@ -602,6 +801,11 @@ void SdlPainter::label(const DrawList::Label& l) {
     // A text is one copy of a texture of its own size: placed beyond reach, it is off the screen.
     const Vec2 max = l.min + l.size;
     if (!inReach(&l.min, 1) || !inReach(&max, 1)) return;
+    if (direct()) {
+        const SdlLabels::Straight s = labels_.straight(l);
+        if (s.image) blit(*s.image, {0, 0, s.image->width(), s.image->height()}, s.x, s.y);
+        return;
+    }
     flush();
     if (SDL_Texture* t = labels_.paint(l)) drew(t, 2);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/DrawList.hpp"
 #include "platform/PolygonClip.hpp"
+#include "platform/sdl/RunImage.hpp"
 #include "platform/sdl/SdlLabels.hpp"
 
 namespace sidearm {
@@ -36,8 +37,9 @@ public:
     void paintOver(const DrawList& list);
     /// Paint list onto a target that keeps its pixels between frames and shows before, painted by this
     /// painter: only the part of the screen where the two differ is painted again (the rest would come
-    /// out the same, pixel for pixel). The part painted; all of the screen when the lists cannot be told
-    /// apart command by command, none when they are the same.
+    /// out the same, pixel for pixel), in as many separate parts as the changes lie apart. The bounds of
+    /// what was painted; all of the screen when the lists cannot be told apart command by command, none
+    /// when they are the same.
     SDL_Rect paintChanges(const DrawList& before, const DrawList& list);
 
     /// What the last frame cost the renderer: calls that draw, and changes of the texture drawn from
@@ -52,12 +54,17 @@ public:
     /// SDL_RenderGeometry call, in the list's order. What a GPU renderer wants; the software renderer
     /// copies pictures drawn once at their size faster, and keeps to that (off).
     void setBatching(bool on) { batching_ = on; }
+    /// The 32-bit surface a software renderer r draws into (a window's, or its own): pictures, texts and
+    /// boxes are then copied and blended straight into its pixels, opaque runs copied and clear ones
+    /// skipped, which costs a fraction of the renderer's blending of every pixel. Null, or a surface of
+    /// another format: everything goes through the renderer. Given again after the surface changes.
+    void setSurface(SDL_Surface* s);
     /// Glyph textures held now (for tests of the cache).
     std::size_t cachedTexts() const { return labels_.cached(); }
 
 private:
     // A draw call from texture t (null: a plain fill or line).
-    void drew(SDL_Texture* t, long calls = 1) {
+    void drew(const void* t, long calls = 1) {
         calls_.draws += calls;
         if (t != lastTexture_) ++calls_.textureSwitches, lastTexture_ = t;
     }
@@ -68,8 +75,25 @@ private:
     // Queue triangles from texture t; a batch of another texture goes first.
     void batch(SDL_Texture* t, const std::vector<SDL_Vertex>& v);
     void flush();
+    std::vector<SDL_Rect> parts_;       // the parts of the screen paintChanges paints, apart from each other
     const SDL_Rect* within_ = nullptr;  // while painting a part: the part, outside which commands are left out
-    SDL_Texture* lastTexture_ = nullptr;
+    const void* lastTexture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // drawn into straight when set (and not batching)
+    bool direct() const { return surface_ && !batching_; }
+    // The part of the screen painting may change: the part being painted, or all of it.
+    PixelRect clipRect() const;
+    // Copy the part src of a picture with its corner at (x, y), straight into the surface.
+    void blit(const RunImage& image, PixelRect src, int x, int y);
+    // Fill a rectangle (corners rounded as the renderer rounds them) straight into the surface.
+    void fillRect(float x0, float y0, float x1, float y1, SDL_Color c);
+    // Painting straight: the largest opaque box painted after each command (covers_[i] after command
+    // i - 1), and the one over the command being painted, whose pixels it leaves alone.
+    void findCovers(const DrawList& list);
+    std::vector<PixelRect> covers_, pieces_;
+    const DrawList* coversOf_ = nullptr;  // the list covers_ was found for, within this frame
+    PixelRect hidden_;
+    // clip less hidden_, in at most four rectangles.
+    void unhidden(PixelRect clip, std::vector<PixelRect>& out) const;
     void beginFrame();
     void endFrame();
     // Adds to box (x0, y0, x1, y1) the pixels command c of list may paint; false when they are unknown
@@ -106,6 +130,7 @@ private:
         int solidFrom;
         long lastUsed;
         SDL_Rect ink;  // the part of texture with any cover; the clear rest is not copied, it would change nothing
+        std::shared_ptr<const RunImage> image;  // drawing straight into the surface: the whole frame, instead of textures
         void destroy() const {
             if (texture) SDL_DestroyTexture(texture);
             if (solid) SDL_DestroyTexture(solid);
@@ -120,8 +145,9 @@ private:
         SDL_Texture* solid;      // the same picture copied unblended, for the opaque rows; null when none
         int solidFrom, solidTo;  // the rows all opaque, which an unblended copy fills the same, faster
         long lastUsed;
+        std::shared_ptr<const RunImage> image;  // drawing straight into the surface: the shape, instead of textures
         void destroy() const {
-            SDL_DestroyTexture(texture);
+            if (texture) SDL_DestroyTexture(texture);
             if (solid) SDL_DestroyTexture(solid);
         }
     };
