@@ -187,7 +187,7 @@ constexpr OptionRow kOptions[] = {
     {"--all-kills", "", "", Takes::nothing, true, "with --prove: kill every enemy soldier before the finish",
      [](Options& o, const std::string&) { return o.allKills = true, taken(); }},
     {"--prove-budget", "", "FRAMES", Takes::value, false,
-     "with --prove: frames the search may simulate over all its branches (default 20000000)",
+     "with --prove: frames the search may simulate over all its branches (default 6000000)",
      [](Options& o, const std::string& v) {
          auto n = number<long>(v);
          if (!n || *n <= 0 || *n > kMaxProveFrames)

@@ -11,7 +11,7 @@ enum ExitCode : int { kExitDone = 0, kExitUsage = 2, kExitContent = 3 };
 
 /// The frames a proof simulates over all its branches by default, and at most: a count, not a time,
 /// so that a level proven on one machine is proven on any.
-inline constexpr long kDefaultProveFrames = 20'000'000;
+inline constexpr long kDefaultProveFrames = 6'000'000;
 inline constexpr long kMaxProveFrames = 100'000'000'000;
 
 /// What a run is asked to do.

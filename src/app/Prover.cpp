@@ -54,6 +54,8 @@ constexpr int kFallFrames = 3;
 // A branch that gets no further right than this, and kills nothing, for kStuckSeconds is given up.
 constexpr float kProgressStep = 1;
 constexpr double kStuckSeconds = 6;
+// Health won back since the last progress that counts as progress itself.
+constexpr int kHealStep = 20;
 // The longest level the search plays, in game time.
 constexpr double kMaxGameSeconds = 300;
 // Decision points the search may visit at one moment of the level, over all its branches: the bound
@@ -77,6 +79,7 @@ struct Board {
     std::atomic<int> over{0};     // the budget is spent: every branch stops
     std::atomic<long> frames{0};  // frames simulated by every branch together
     long frameBudget = 0;
+    bool healthFirst = true;  // weigh the choices by the health they keep
     std::atomic<int> lock{0};
     std::atomic<long> decisions{0}, tries{0};
     double deadline = 0;  // steady-clock seconds
@@ -88,10 +91,12 @@ struct Board {
     int kills = 0, soldiers = 0, planeKills = 0, planes = 0, coins = 0, lowestHealth = 0;
     std::atomic<int> visits[kMaxSteps] = {};
     std::atomic<std::uint64_t> seen[kSeenSlots] = {};
-    // The way the search has come: the option taken at each decision, and where the next copy of a
-    // kept process resumes (the decision and the first option left to try there).
+    // The way the search has come: the option taken at each decision, the choices there already
+    // searched (a bit each), and the decision the next copy of a kept process resumes at.
     int path[kMaxSteps] = {};
-    int resumeDepth = 0, resumeOption = 0;
+    std::uint32_t tried[kMaxSteps] = {};
+    int resumeDepth = 0;
+    int probeHealth = 0;  // the soldier's health at the end of the last look-ahead that got away
 
     void take() {
         while (lock.exchange(1, std::memory_order_acquire)) {
@@ -112,6 +117,9 @@ struct Action {
     // Jump at the first chance from this frame of the decision on (-1: no): the jump a quarter-second
     // beat cannot time, half-way to the next decision or as soon as the soldier may jump again.
     int hopFrom = -1;
+    // Walk only from this frame of the decision on: a jump from standing that goes forward once risen,
+    // over the corner of a ledge the soldier stands right under.
+    int walkFrom = 0;
 };
 
 // The level as the search plays it: the same frames, in the same order, as a headless replay of the
@@ -141,10 +149,11 @@ public:
 
     // Play a choice for that many frames; stops early at a win or a death.
     Outcome run(Action a, int frames) {
-        setWalk(a.walk);
+        setWalk(a.walkFrom > 0 ? 0 : a.walk);
         if (a.jump) tap(view_.controls().jump);
         bool aloft = false;
         for (int i = 0; i < frames; ++i) {
+            if (i == a.walkFrom && a.walkFrom > 0) setWalk(a.walk);
             if (a.hopFrom >= 0 && i >= a.hopFrom && view_.canJump()) {
                 tap(view_.controls().jump);
                 a.hopFrom = -1;
@@ -191,7 +200,12 @@ public:
         for (Action a : order) {
             if ((jump || !a.jump) && (left || a.walk >= 0)) out.push_back(a);
             // Forward, a jump off the very edge of a platform or as soon as the soldier lands.
-            if (a.walk == order.front().walk && a.jump) out.push_back({a.walk, false, false, jump ? decisionFrames_ / 2 : 0});
+            if (a.walk == order.front().walk && a.jump) {
+                out.push_back({a.walk, false, false, jump ? decisionFrames_ / 2 : 0});
+                // Standing, up first and forward from half-way (letting go of a walk in the air would
+                // stop the jump, so only from standing).
+                if (jump && walk_ == 0) out.push_back({a.walk, true, false, -1, decisionFrames_ / 2});
+            }
         }
         return out;
     }
@@ -253,14 +267,17 @@ public:
     double levelTime() const { return world_.levelTime(); }
     Vec2 position() const { return view_.player(); }
     bool grounded() const { return view_.onGround() && std::fabs(view_.velocity().y) <= kStill; }
+    int health() const { return view_.health(); }
 
-    // Whether the branch has stood still too long: no step further right and no kill for a while.
+    // Whether the branch has stood still too long: no step further right, no kill and no health won
+    // back for a while. Health counts: backing off out of a fight to heal is how a strong one is won.
     bool stuck() {
         const float x = view_.player().x;
-        const int kills = view_.killed(false) + view_.killed(true);
-        if (x > bestX_ + kProgressStep || kills > bestKills_) {
+        const int kills = view_.killed(false) + view_.killed(true), health = view_.health();
+        if (x > bestX_ + kProgressStep || kills > bestKills_ || health >= healthAtProgress_ + kHealStep) {
             bestX_ = std::max(bestX_, x);
             bestKills_ = kills;
+            healthAtProgress_ = health;
             progressAt_ = world_.levelTime();
             return false;
         }
@@ -374,7 +391,7 @@ private:
     std::string hurtBy_;
     long trapFrame_ = -1000000;
     float bestX_ = -1e30f, lastX_ = 0;
-    int bestKills_ = 0;
+    int bestKills_ = 0, healthAtProgress_ = 1000;
     double progressAt_ = 0;
     int lowestHealth_ = 0;
 };
@@ -437,7 +454,9 @@ int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_lis
             // is a choice of its own.
             if (a.walk != 0 && !a.jump && grounded && sim.grounded() && (sim.position() - from).length() < 0.05f)
                 return static_cast<int>(kFailed);
-            return branchResult(sim, sim.follow(sim.walking(), then, sim.lookFrames()));
+            const int r = branchResult(sim, sim.follow(sim.walking(), then, sim.lookFrames()));
+            board.probeHealth = sim.health();
+            return r;
         });
         if (r == kWon || r == kAlive) return r;
     }
@@ -448,7 +467,7 @@ int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_lis
 // standing after it gets away, letting go of the walk as it lands (odd ones).
 Action optionAt(const std::vector<Action>& choices, int option) {
     const Action& c = choices[static_cast<std::size_t>(option / 2)];
-    return {c.walk, c.jump, option % 2 == 1, c.hopFrom};
+    return {c.walk, c.jump, option % 2 == 1, c.hopFrom, c.walkFrom};
 }
 
 // Whether the search goes on from a decision point it has just come to; new ones are counted.
@@ -489,33 +508,46 @@ int searchOn(Sim& sim, Board& board, int base) {
         const Action a = optionAt(sim.choices(), board.path[depth]);
         if (sim.run(a, sim.segmentFrames()) != Sim::Outcome::Alive) return kCrashed;  // not the same game
     }
-    int next = board.resumeOption;
-    for (;;) {
+    for (bool fresh = board.tried[depth] == 0;; fresh = true) {
         if (depth - base >= kKeepEvery) {
             board.resumeDepth = depth;
-            board.resumeOption = 0;
+            board.tried[depth] = 0;
             return keep(sim, board, depth);
         }
-        bool fresh = next == 0, followed = false;
+        if (fresh) board.tried[depth] = 0;
+        bool followed = false;
         if (fresh ? enter(sim, board, depth) : (sim.stuck(), !board.done.load() && !spent(board))) {
             const std::vector<Action> choices = sim.choices();
-            const int frames = sim.segmentFrames(), options = 2 * static_cast<int>(choices.size());
-            for (int o = next; o < options && !followed; ++o) {
-                const Action a = optionAt(choices, o);
-                const int probe = a.settle ? lookAhead(sim, board, a, frames, {Sim::Then::Settle})
-                                           : lookAhead(sim, board, a, frames, {Sim::Then::Keep, Sim::Then::Hop});
-                if (probe == kWon) return kWon;
-                if (probe != kAlive) continue;
+            const int frames = sim.segmentFrames(), now = sim.health();
+            // The first choice that gets away is followed, unless its look-ahead costs health: then
+            // the others are tried too, and the one that keeps the most is followed (the first of
+            // equals). Dodging back from fire, or waiting for a plane to pass, is found so.
+            int best = -1, bestHealth = -1;
+            for (int c = 0; c < static_cast<int>(choices.size()) && (best < 0 || (board.healthFirst && bestHealth < now)); ++c) {
+                if (board.tried[depth] & (1u << c)) continue;
+                bool alive = false;
+                for (int pass = 0; pass < 2 && !alive; ++pass) {
+                    const Action a = optionAt(choices, 2 * c + pass);
+                    const int probe = a.settle ? lookAhead(sim, board, a, frames, {Sim::Then::Settle})
+                                               : lookAhead(sim, board, a, frames, {Sim::Then::Keep, Sim::Then::Hop});
+                    if (probe == kWon) return kWon;
+                    if (probe != kAlive) continue;
+                    alive = true;
+                    if (board.probeHealth > bestHealth) best = 2 * c + pass, bestHealth = board.probeHealth;
+                }
+                if (!alive) board.tried[depth] |= 1u << c;
+            }
+            if (best >= 0) {
                 // What the look-ahead survived is followed here; what stopping after it gives is searched
-                // from its decision points, so the option of letting go of the walk is not tried after it.
-                board.path[depth] = o;
-                if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
+                // from its decision points, so letting go of the walk is not tried after it.
+                board.tried[depth] |= 1u << (best / 2);
+                board.path[depth] = best;
+                if (int played = branchResult(sim, sim.run(optionAt(choices, best), frames)); played != kAlive) return played;
                 followed = true;
             }
         }
         if (followed) {
             ++depth;
-            next = 0;
             continue;
         }
         // Nothing gets on from here: back to the decision before, at its next choice.
@@ -524,7 +556,6 @@ int searchOn(Sim& sim, Board& board, int base) {
             return kFailed;
         }
         board.resumeDepth = depth - 1;
-        board.resumeOption = (board.path[depth - 1] / 2 + 1) * 2;
         return kFailed;  // the kept copy above replays the way back there
     }
 }
@@ -565,17 +596,25 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
     }
     Board& board = *new (mem) Board();
     std::fflush(nullptr);  // nothing buffered may be written twice by the copies
-    // Two searches, the second only when the first finds no win: a coarse one that decides four times
-    // a second, and a fine one that also decides in the air, for levels of small platforms; the coarse
-    // one has half the budget, the fine one what is left.
+    // Searches one after the other until one wins, each with an equal share of what is left of the
+    // budget: a coarse one that decides four times a second and weighs the choices by the health they
+    // keep when the first one costs some; the same taking the first choice that gets away, which runs
+    // past what the first would stand and fight; and a fine one that also decides in the air, for
+    // levels of small platforms.
+    struct Pass {
+        bool fine, healthFirst;
+    };
+    constexpr Pass kPasses[] = {{false, true}, {false, false}, {true, true}};
+    constexpr int kPassCount = static_cast<int>(std::size(kPasses));
     long decisions = 0, tries = 0, frames = 0;
     double reachedX = -1e30, reachedT = 0, stopX = -1e30;
     std::string stoppedBy;
-    for (const bool fine : {false, true}) {
+    for (int i = 0; i < kPassCount; ++i) {
         new (mem) Board();
-        board.frameBudget = fine ? options.frameBudget - frames : options.frameBudget / 2;
-        board.deadline = fine ? start + options.timeCap : start + options.timeCap / 2;
-        Sim sim(world, driver, view, options, board, fine);
+        board.frameBudget = (options.frameBudget - frames) / (kPassCount - i);
+        board.deadline = start + options.timeCap * (i + 1) / kPassCount;
+        board.healthFirst = kPasses[i].healthFirst;
+        Sim sim(world, driver, view, options, board, kPasses[i].fine);
         inCopy([&] { return keep(sim, board, 0); });
         frames += board.frames.load();
         decisions += board.decisions.load();
