@@ -56,6 +56,12 @@ constexpr float kProgressStep = 1;
 constexpr double kStuckSeconds = 6;
 // Health won back since the last progress that counts as progress itself.
 constexpr int kHealStep = 20;
+// Each of the searches may simulate in its first round this many times the frames of walking straight
+// to the finish, so the cost keeps to the level's length; each round gives three times more.
+constexpr long kFirstRoundPerWalkFrame = 150;
+constexpr long kRoundGrowth = 3;
+// How fast the soldier walks, for the walk to the finish.
+constexpr float kWalkSpeed = 7;
 // The longest level the search plays, in game time.
 constexpr double kMaxGameSeconds = 300;
 // Decision points the search may visit at one moment of the level, over all its branches: the bound
@@ -596,35 +602,45 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
     }
     Board& board = *new (mem) Board();
     std::fflush(nullptr);  // nothing buffered may be written twice by the copies
-    // Searches one after the other until one wins, each with an equal share of what is left of the
-    // budget: a coarse one that decides four times a second and weighs the choices by the health they
-    // keep when the first one costs some; the same taking the first choice that gets away, which runs
-    // past what the first would stand and fight; and a fine one that also decides in the air, for
-    // levels of small platforms.
+    // Three searches take turns until one wins: a coarse one that decides four times a second and
+    // weighs the choices by the health they keep when the first one costs some; the same taking the
+    // first choice that gets away, which runs past what the first would stand and fight; and a fine
+    // one that also decides in the air, for levels of small platforms. They go in rounds, each round
+    // giving every search three times the frames of the one before (the first in proportion to the
+    // level's length), so the one that suits a level wins it at about the cost it needs, whichever it
+    // is; a search that ended short of its frames has searched all it can and sits the later rounds out.
     struct Pass {
         bool fine, healthFirst;
+        bool exhausted = false;
     };
-    constexpr Pass kPasses[] = {{false, true}, {false, false}, {true, true}};
-    constexpr int kPassCount = static_cast<int>(std::size(kPasses));
+    Pass passes[] = {{false, true}, {false, false}, {true, true}};
     long decisions = 0, tries = 0, frames = 0;
     double reachedX = -1e30, reachedT = 0, stopX = -1e30;
     std::string stoppedBy;
-    for (int i = 0; i < kPassCount; ++i) {
-        new (mem) Board();
-        board.frameBudget = (options.frameBudget - frames) / (kPassCount - i);
-        board.deadline = start + options.timeCap * (i + 1) / kPassCount;
-        board.healthFirst = kPasses[i].healthFirst;
-        Sim sim(world, driver, view, options, board, kPasses[i].fine);
-        inCopy([&] { return keep(sim, board, 0); });
-        frames += board.frames.load();
-        decisions += board.decisions.load();
-        tries += board.tries.load();
-        if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
-        if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
-        if (board.done.load()) break;
+    bool won = false, searching = true;
+    const double walk = std::max(1.0, static_cast<double>((view.finish().x - view.player().x) / kWalkSpeed / options.frameTime));
+    for (long share = static_cast<long>(walk) * kFirstRoundPerWalkFrame; searching && !won; share *= kRoundGrowth) {
+        searching = false;
+        for (Pass& pass : passes) {
+            if (pass.exhausted || won || frames >= options.frameBudget || now() > start + options.timeCap) continue;
+            new (mem) Board();
+            board.frameBudget = std::min(share, options.frameBudget - frames);
+            board.deadline = start + options.timeCap;
+            board.healthFirst = pass.healthFirst;
+            Sim sim(world, driver, view, options, board, pass.fine);
+            inCopy([&] { return keep(sim, board, 0); });
+            frames += board.frames.load();
+            decisions += board.decisions.load();
+            tries += board.tries.load();
+            if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
+            if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
+            won = board.done.load() != 0;
+            pass.exhausted = !board.over.load();
+            searching = true;
+        }
     }
     result = {};
-    result.won = board.done.load() != 0;
+    result.won = won;
     result.gameTime = board.gameTime;
     result.kills = board.kills;
     result.soldiers = board.soldiers;
