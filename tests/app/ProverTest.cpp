@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/Options.hpp"
 #include "audio/AudioManager.hpp"
@@ -93,6 +95,30 @@ TEST(Prover, FindsAWinThatReplaysThroughTheFrameDriver) {
     while (!replay.winShown() && driver.clock() < result.gameTime + 1) driver.frame(test::kFrame, {1280, 720});
     EXPECT_TRUE(replay.winShown()) << "the written input wins a plain replay";
     std::filesystem::remove(record);
+}
+
+// The budget counts frames, so the search is the same on a fast machine and a loaded one: the same
+// level gives the same proof, frame for frame, in a run of its own.
+TEST(Prover, TheSameLevelGivesTheSameProof) {
+    const auto dir = std::filesystem::temp_directory_path();
+    std::vector<std::string> records;
+    std::vector<long> frames;
+    for (const char* name : {"sidearm-prover-same-1.json", "sidearm-prover-same-2.json"}) {
+        FixtureLevel level("gap");
+        ProveOptions options;
+        options.recordFile = (dir / name).string();
+        ProveResult result;
+        std::string why;
+        ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+        ASSERT_TRUE(result.won);
+        frames.push_back(result.frames);
+        std::ifstream in(options.recordFile);
+        records.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(options.recordFile);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_FALSE(records[0].empty());
+    EXPECT_EQ(records[0], records[1]);
 }
 
 TEST(Prover, SaysHowFarItGotWhenThereIsNoWin) {
