@@ -77,7 +77,7 @@ enum Branch : int { kFailed = 0, kAlive = 1, kWon = 2, kCrashed = 3 };
 
 // Decisions between two processes the search keeps to come back to: going back costs replaying at most
 // this many, a line of kept processes is this many times shorter than the level's decisions.
-constexpr int kKeepEvery = 8;
+constexpr int kKeepEvery = 16;
 
 // What every process of one search shares: a mapping made before the first fork.
 struct Board {
