@@ -12,7 +12,7 @@ enum ExitCode : int { kExitDone = 0, kExitUsage = 2, kExitContent = 3 };
 /// The frames a proof simulates over all its branches by default, and at most: a count, not a time,
 /// so that a level proven on one machine is proven on any.
 inline constexpr long kDefaultProveFrames = 6'000'000;
-inline constexpr long kMaxProveFrames = 100'000'000'000;
+inline constexpr long kMaxProveFrames = 2'000'000'000;  // within a 32-bit long, as the web build has
 
 /// What a run is asked to do.
 struct Options {
