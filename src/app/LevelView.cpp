@@ -53,10 +53,12 @@ LevelView::LevelView(World& world) : world_(world) {
         notALevel_ = "no player (an object tagged \"Player\" with a Player component)";
         return;
     }
-    if (!world.findByTag("Finish")) {
+    const Object* finish = world.findByTag("Finish");
+    if (!finish) {
         notALevel_ = "no finish (an object tagged \"Finish\")";
         return;
     }
+    finish_ = finish->transform().position().xy();
     player_ = player;
     soldier_ = kindOn(world, *player, "Player");
     world.forEachObject([&](Object& o) {

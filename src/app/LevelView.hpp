@@ -53,6 +53,8 @@ public:
     bool canJump() const;
     /// The height at or below which the soldier dies at once.
     float fallBoundary() const;
+    /// Where the finish stands (where it stood when the view was made).
+    Vec2 finish() const { return finish_; }
 
     /// One placed enemy.
     struct Enemy {
@@ -89,6 +91,7 @@ private:
                     *fall_ = nullptr;
     std::vector<Enemy> enemies_;
     std::int32_t winAtStart_ = 0;
+    Vec2 finish_{};
 };
 
 }  // namespace sidearm

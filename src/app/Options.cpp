@@ -187,11 +187,19 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&) { return o.noKills = true, taken(); }},
     {"--all-kills", "", "", Takes::nothing, true, "with --prove: kill every enemy soldier before the finish",
      [](Options& o, const std::string&) { return o.allKills = true, taken(); }},
-    {"--prove-budget", "", "S", Takes::value, false, "with --prove: seconds of wall time the search may take (default 60)",
+    {"--prove-budget", "", "FRAMES", Takes::value, false,
+     "with --prove: frames the search may simulate over all its branches (default 6000000)",
+     [](Options& o, const std::string& v) {
+         auto n = number<long>(v);
+         if (!n || *n <= 0 || *n > kMaxProveFrames)
+             return "needs a whole number of frames above 0 and at most " + std::to_string(kMaxProveFrames) + gotten(v);
+         return o.proveBudget = *n, taken();
+     }},
+    {"--prove-time", "", "S", Takes::value, false, "with --prove: seconds of wall time the search may take at most (default 900)",
      [](Options& o, const std::string& v) {
          auto s = number<double>(v);
          if (!s || *s <= 0 || *s > kMaxRunSeconds) return "needs seconds above 0 and at most 86400" + gotten(v);
-         return o.proveBudget = *s, taken();
+         return o.proveTime = *s, taken();
      }},
     {"--help", "-h", "", Takes::nothing, false, "show this text",
      [](Options& o, const std::string&) { return o.help = true, taken(); }},
@@ -280,8 +288,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if ((was("--fullscreen") || was("--window")) && o.headless)
         return fault("--fullscreen and --window are for a window, not --headless");
     if (was("--no-kills") && was("--all-kills")) return fault("give --no-kills or --all-kills, not both");
-    if (o.prove.empty() && (was("--no-kills") || was("--all-kills") || was("--prove-budget")))
-        return fault("--no-kills, --all-kills and --prove-budget go with --prove");
+    if (o.prove.empty() && (was("--no-kills") || was("--all-kills") || was("--prove-budget") || was("--prove-time")))
+        return fault("--no-kills, --all-kills, --prove-budget and --prove-time go with --prove");
     if (!o.prove.empty()) {
         // The proof plays headless by itself and writes only its record.
         for (std::string_view other : {"--scene", "--scene-file", "--input", "--dump", "--screenshot", "--frames", "--seconds"})

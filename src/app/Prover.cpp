@@ -54,6 +54,14 @@ constexpr int kFallFrames = 3;
 // A branch that gets no further right than this, and kills nothing, for kStuckSeconds is given up.
 constexpr float kProgressStep = 1;
 constexpr double kStuckSeconds = 6;
+// Health won back since the last progress that counts as progress itself.
+constexpr int kHealStep = 20;
+// Each of the searches may simulate in its first round this many times the frames of walking straight
+// to the finish, so the cost keeps to the level's length; each round gives three times more.
+constexpr long kFirstRoundPerWalkFrame = 150;
+constexpr long kRoundGrowth = 3;
+// How fast the soldier walks, for the walk to the finish.
+constexpr float kWalkSpeed = 7;
 // The longest level the search plays, in game time.
 constexpr double kMaxGameSeconds = 300;
 // Decision points the search may visit at one moment of the level, over all its branches: the bound
@@ -65,11 +73,19 @@ constexpr std::size_t kMaxSteps = static_cast<std::size_t>(kMaxGameSeconds / kAi
 const Vec2 kScreen{1280, 720};  // the headless screen, as HeadlessFrontend gives it
 
 // Exit codes of a branch's process.
-enum Branch : int { kFailed = 0, kAlive = 1, kWon = 2 };
+enum Branch : int { kFailed = 0, kAlive = 1, kWon = 2, kCrashed = 3 };
+
+// Decisions between two processes the search keeps to come back to: going back costs replaying at most
+// this many, a line of kept processes is this many times shorter than the level's decisions.
+constexpr int kKeepEvery = 16;
 
 // What every process of one search shares: a mapping made before the first fork.
 struct Board {
-    std::atomic<int> done{0};  // a win has been written: every branch stops
+    std::atomic<int> done{0};     // a win has been written: every branch stops
+    std::atomic<int> over{0};     // the budget is spent: every branch stops
+    std::atomic<long> frames{0};  // frames simulated by every branch together
+    long frameBudget = 0;
+    bool healthFirst = true;  // weigh the choices by the health they keep
     std::atomic<int> lock{0};
     std::atomic<long> decisions{0}, tries{0};
     double deadline = 0;  // steady-clock seconds
@@ -81,6 +97,12 @@ struct Board {
     int kills = 0, soldiers = 0, planeKills = 0, planes = 0, coins = 0, lowestHealth = 0;
     std::atomic<int> visits[kMaxSteps] = {};
     std::atomic<std::uint64_t> seen[kSeenSlots] = {};
+    // The way the search has come: the option taken at each decision, the choices there already
+    // searched (a bit each), and the decision the next copy of a kept process resumes at.
+    int path[kMaxSteps] = {};
+    std::uint32_t tried[kMaxSteps] = {};
+    int resumeDepth = 0;
+    int probeHealth = 0;  // the soldier's health at the end of the last look-ahead that got away
 
     void take() {
         while (lock.exchange(1, std::memory_order_acquire)) {
@@ -101,6 +123,9 @@ struct Action {
     // Jump at the first chance from this frame of the decision on (-1: no): the jump a quarter-second
     // beat cannot time, half-way to the next decision or as soon as the soldier may jump again.
     int hopFrom = -1;
+    // Walk only from this frame of the decision on: a jump from standing that goes forward once risen,
+    // over the corner of a ledge the soldier stands right under.
+    int walkFrom = 0;
 };
 
 // The level as the search plays it: the same frames, in the same order, as a headless replay of the
@@ -130,10 +155,11 @@ public:
 
     // Play a choice for that many frames; stops early at a win or a death.
     Outcome run(Action a, int frames) {
-        setWalk(a.walk);
+        setWalk(a.walkFrom > 0 ? 0 : a.walk);
         if (a.jump) tap(view_.controls().jump);
         bool aloft = false;
         for (int i = 0; i < frames; ++i) {
+            if (i == a.walkFrom && a.walkFrom > 0) setWalk(a.walk);
             if (a.hopFrom >= 0 && i >= a.hopFrom && view_.canJump()) {
                 tap(view_.controls().jump);
                 a.hopFrom = -1;
@@ -180,7 +206,12 @@ public:
         for (Action a : order) {
             if ((jump || !a.jump) && (left || a.walk >= 0)) out.push_back(a);
             // Forward, a jump off the very edge of a platform or as soon as the soldier lands.
-            if (a.walk == order.front().walk && a.jump) out.push_back({a.walk, false, false, jump ? decisionFrames_ / 2 : 0});
+            if (a.walk == order.front().walk && a.jump) {
+                out.push_back({a.walk, false, false, jump ? decisionFrames_ / 2 : 0});
+                // Standing, up first and forward from half-way (letting go of a walk in the air would
+                // stop the jump, so only from standing).
+                if (jump && walk_ == 0) out.push_back({a.walk, true, false, -1, decisionFrames_ / 2});
+            }
         }
         return out;
     }
@@ -242,14 +273,17 @@ public:
     double levelTime() const { return world_.levelTime(); }
     Vec2 position() const { return view_.player(); }
     bool grounded() const { return view_.onGround() && std::fabs(view_.velocity().y) <= kStill; }
+    int health() const { return view_.health(); }
 
-    // Whether the branch has stood still too long: no step further right and no kill for a while.
+    // Whether the branch has stood still too long: no step further right, no kill and no health won
+    // back for a while. Health counts: backing off out of a fight to heal is how a strong one is won.
     bool stuck() {
         const float x = view_.player().x;
-        const int kills = view_.killed(false) + view_.killed(true);
-        if (x > bestX_ + kProgressStep || kills > bestKills_) {
+        const int kills = view_.killed(false) + view_.killed(true), health = view_.health();
+        if (x > bestX_ + kProgressStep || kills > bestKills_ || health >= healthAtProgress_ + kHealStep) {
             bestX_ = std::max(bestX_, x);
             bestKills_ = kills;
+            healthAtProgress_ = health;
             progressAt_ = world_.levelTime();
             return false;
         }
@@ -268,6 +302,7 @@ private:
         lastX_ = view_.player().x;
         driver_.frame(options_.frameTime, kScreen);
         ++frames_;
+        board_.frames.fetch_add(1, std::memory_order_relaxed);
         const int health = view_.health();
         if (health < before) {
             hurtBy_ = view_.hazardNear(view_.player());
@@ -362,7 +397,7 @@ private:
     std::string hurtBy_;
     long trapFrame_ = -1000000;
     float bestX_ = -1e30f, lastX_ = 0;
-    int bestKills_ = 0;
+    int bestKills_ = 0, healthAtProgress_ = 1000;
     double progressAt_ = 0;
     int lowestHealth_ = 0;
 };
@@ -381,17 +416,25 @@ bool firstVisit(Board& board, std::uint64_t key) {
     return true;
 }
 
-// Runs fn in a copy of this process and returns what the copy exited with (kFailed when it could
-// not be made or crashed).
+// Whether the search has spent what it may: its frames, or (the safety net) its wall time.
+bool spent(Board& board) {
+    if (board.over.load(std::memory_order_relaxed)) return true;
+    if (board.frames.load(std::memory_order_relaxed) < board.frameBudget && now() <= board.deadline) return false;
+    board.over.store(1);
+    return true;
+}
+
+// Runs fn in a copy of this process and returns what the copy exited with (kCrashed when it could
+// not be made or did not exit by itself).
 template <class Fn>
 int inCopy(Fn fn) {
     const pid_t pid = ::fork();
-    if (pid < 0) return kFailed;
+    if (pid < 0) return kCrashed;
     if (pid == 0) ::_exit(fn());
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kFailed;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kCrashed;
 }
 
 int branchResult(Sim& sim, Sim::Outcome o) {
@@ -406,64 +449,135 @@ int branchResult(Sim& sim, Sim::Outcome o) {
 // ways until one gets away.
 int lookAhead(Sim& sim, Board& board, Action a, int frames, std::initializer_list<Sim::Then> ways) {
     for (Sim::Then then : ways) {
-        if (board.done.load() || now() > board.deadline) return kFailed;
+        if (board.done.load() || spent(board)) return kFailed;
         if (then == Sim::Then::Settle && a.walk == 0) break;  // standing already: the same as keeping to it
         board.tries.fetch_add(1, std::memory_order_relaxed);
         const int r = inCopy([&] {
+            const Vec2 from = sim.position();
+            const bool grounded = sim.grounded();
             if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
-            return branchResult(sim, sim.follow(sim.walking(), then, sim.lookFrames()));
+            // A walk on the ground that went nowhere (against a wall, a crate) is standing still, which
+            // is a choice of its own.
+            if (a.walk != 0 && !a.jump && grounded && sim.grounded() && (sim.position() - from).length() < 0.05f)
+                return static_cast<int>(kFailed);
+            const int r = branchResult(sim, sim.follow(sim.walking(), then, sim.lookFrames()));
+            board.probeHealth = sim.health();
+            return r;
         });
-        if (r != kFailed) return r;
+        if (r == kWon || r == kAlive) return r;
     }
     return kFailed;
 }
 
-// The depth-first search from this decision point on. Each choice that survives its look-ahead is
-// followed in a copy of the process while this one waits to try the next. Choices that go on moving
-// are tried first; those that get away only by stopping after them come second.
-int search(Sim& sim, Board& board) {
+// The choice an option stands for: each choice is tried kept to (even options), then, when only
+// standing after it gets away, letting go of the walk as it lands (odd ones).
+Action optionAt(const std::vector<Action>& choices, int option) {
+    const Action& c = choices[static_cast<std::size_t>(option / 2)];
+    return {c.walk, c.jump, option % 2 == 1, c.hopFrom, c.walkFrom};
+}
+
+// Whether the search goes on from a decision point it has just come to; new ones are counted.
+bool enter(Sim& sim, Board& board, int depth) {
     const int step = sim.moment();
-    if (board.done.load()) return kFailed;
-    if (now() > board.deadline) {
-        sim.noteStop("the search ran out of time (--prove-budget)");
-        return kFailed;
+    if (board.done.load()) return false;
+    if (spent(board)) {
+        sim.noteStop("the search ran out of its budget (--prove-budget)");
+        return false;
     }
-    if (static_cast<std::size_t>(step) >= kMaxSteps) {
+    if (static_cast<std::size_t>(step) >= kMaxSteps || static_cast<std::size_t>(depth) >= kMaxSteps) {
         sim.noteStop("the level took longer than the longest the prover plays");
-        return kFailed;
+        return false;
     }
-    if (sim.stuck()) return kFailed;
-    if (!firstVisit(board, sim.key(step))) return kFailed;
-    if (board.visits[step].fetch_add(1) >= kVisitsPerStep) return kFailed;
+    if (sim.stuck()) return false;
+    if (!firstVisit(board, sim.key(step))) return false;
+    if (board.visits[step].fetch_add(1) >= kVisitsPerStep) return false;
     board.decisions.fetch_add(1, std::memory_order_relaxed);
     sim.noteProgress();
+    return true;
+}
 
-    const std::vector<Action> choices = sim.choices();
-    const int frames = sim.segmentFrames();
-    for (const Action& choice : choices)
-        for (int pass = 0; pass < 2; ++pass) {
-            // What gets away only by standing once landed is played so: letting go as it lands. It comes
-            // straight after the same choice kept to, before any choice further down the list: on a
-            // chain of small platforms, turning back instead would cost the budget in a dead end.
-            const Action a{choice.walk, choice.jump, pass == 1, choice.hopFrom};
-            const int probe = pass == 0 ? lookAhead(sim, board, a, frames, {Sim::Then::Keep, Sim::Then::Hop})
-                                        : lookAhead(sim, board, a, frames, {Sim::Then::Settle});
-            if (probe == kWon) return kWon;
-            if (probe != kAlive) continue;
-            const int r = inCopy([&] {
-                const Vec2 from = sim.position();
-                const bool grounded = sim.grounded();
-                if (int played = branchResult(sim, sim.run(a, frames)); played != kAlive) return played;
-                // A walk on the ground that went nowhere (against a wall, a crate) is standing still,
-                // which is a choice of its own.
-                if (a.walk != 0 && !a.jump && grounded && sim.grounded() && (sim.position() - from).length() < 0.05f)
-                    return static_cast<int>(kFailed);
-                return search(sim, board);
-            });
-            if (r == kWon || board.done.load()) return r;
-            break;  // followed: what stopping after it gives was searched from its decision points
+int keep(Sim& sim, Board& board, int base);
+
+// The search goes depth-first, but the processes it keeps are few: the one that searches goes on down
+// the first choice that survives its look-ahead itself, and only every kKeepEvery decisions leaves a
+// copy of itself behind to come back to. Going back to a decision point between two kept copies is a
+// new copy of the copy above it replaying the choices the board's path holds. A deep line of waiting
+// processes would make every fork dearer (the kernel's bookkeeping of shared pages grows with each
+// ancestor), so that a level twice as long would cost four times as much.
+//
+// Searches in this process from the kept copy at depth base: replays the board's path down to where
+// it resumes, then on. kWon, or kFailed with the board's resume point set above the searched part.
+int searchOn(Sim& sim, Board& board, int base) {
+    int depth = base;
+    for (; depth < board.resumeDepth; ++depth) {
+        sim.stuck();  // the same bookkeeping as on the way down
+        const Action a = optionAt(sim.choices(), board.path[depth]);
+        if (sim.run(a, sim.segmentFrames()) != Sim::Outcome::Alive) return kCrashed;  // not the same game
+    }
+    for (bool fresh = board.tried[depth] == 0;; fresh = true) {
+        if (depth - base >= kKeepEvery) {
+            board.resumeDepth = depth;
+            board.tried[depth] = 0;
+            return keep(sim, board, depth);
         }
-    return kFailed;
+        if (fresh) board.tried[depth] = 0;
+        bool followed = false;
+        if (fresh ? enter(sim, board, depth) : (sim.stuck(), !board.done.load() && !spent(board))) {
+            const std::vector<Action> choices = sim.choices();
+            const int frames = sim.segmentFrames(), now = sim.health();
+            // The first choice that gets away is followed, unless its look-ahead costs health: then
+            // the others are tried too, and the one that keeps the most is followed (the first of
+            // equals). Dodging back from fire, or waiting for a plane to pass, is found so.
+            int best = -1, bestHealth = -1;
+            for (int c = 0; c < static_cast<int>(choices.size()) && (best < 0 || (board.healthFirst && bestHealth < now)); ++c) {
+                if (board.tried[depth] & (1u << c)) continue;
+                bool alive = false;
+                for (int pass = 0; pass < 2 && !alive; ++pass) {
+                    const Action a = optionAt(choices, 2 * c + pass);
+                    const int probe = a.settle ? lookAhead(sim, board, a, frames, {Sim::Then::Settle})
+                                               : lookAhead(sim, board, a, frames, {Sim::Then::Keep, Sim::Then::Hop});
+                    if (probe == kWon) return kWon;
+                    if (probe != kAlive) continue;
+                    alive = true;
+                    if (board.probeHealth > bestHealth) best = 2 * c + pass, bestHealth = board.probeHealth;
+                }
+                if (!alive) board.tried[depth] |= 1u << c;
+            }
+            if (best >= 0) {
+                // What the look-ahead survived is followed here; what stopping after it gives is searched
+                // from its decision points, so letting go of the walk is not tried after it.
+                board.tried[depth] |= 1u << (best / 2);
+                board.path[depth] = best;
+                if (int played = branchResult(sim, sim.run(optionAt(choices, best), frames)); played != kAlive) return played;
+                followed = true;
+            }
+        }
+        if (followed) {
+            ++depth;
+            continue;
+        }
+        // Nothing gets on from here: back to the decision before, at its next choice.
+        if (depth == 0 || board.done.load() || board.over.load()) {
+            board.resumeDepth = -1;
+            return kFailed;
+        }
+        board.resumeDepth = depth - 1;
+        return kFailed;  // the kept copy above replays the way back there
+    }
+}
+
+// A kept copy at depth base: searches on in new copies of itself until the search goes back above it.
+int keep(Sim& sim, Board& board, int base) {
+    for (;;) {
+        const int r = inCopy([&] { return searchOn(sim, board, base); });
+        if (r == kWon) return kWon;
+        if (r == kCrashed) {
+            sim.noteStop("a branch of the search crashed");
+            board.over.store(1);
+            return kFailed;
+        }
+        if (board.done.load() || board.over.load() || board.resumeDepth < base) return kFailed;
+    }
 }
 
 }  // namespace
@@ -488,25 +602,45 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
     }
     Board& board = *new (mem) Board();
     std::fflush(nullptr);  // nothing buffered may be written twice by the copies
-    // Two searches, the second only when the first finds no win: a coarse one that decides four times
-    // a second, and a fine one that also decides in the air, for levels of small platforms; the coarse
-    // one has half the budget, the fine one what is left.
-    long decisions = 0, tries = 0;
+    // Three searches take turns until one wins: a coarse one that decides four times a second and
+    // weighs the choices by the health they keep when the first one costs some; the same taking the
+    // first choice that gets away, which runs past what the first would stand and fight; and a fine
+    // one that also decides in the air, for levels of small platforms. They go in rounds, each round
+    // giving every search three times the frames of the one before (the first in proportion to the
+    // level's length), so the one that suits a level wins it at about the cost it needs, whichever it
+    // is; a search that ended short of its frames has searched all it can and sits the later rounds out.
+    struct Pass {
+        bool fine, healthFirst;
+        bool exhausted = false;
+    };
+    Pass passes[] = {{false, true}, {false, false}, {true, true}};
+    long decisions = 0, tries = 0, frames = 0;
     double reachedX = -1e30, reachedT = 0, stopX = -1e30;
     std::string stoppedBy;
-    for (const bool fine : {false, true}) {
-        new (mem) Board();
-        board.deadline = fine ? start + options.budget : start + options.budget / 2;
-        Sim sim(world, driver, view, options, board, fine);
-        inCopy([&] { return search(sim, board); });
-        decisions += board.decisions.load();
-        tries += board.tries.load();
-        if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
-        if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
-        if (board.done.load()) break;
+    bool won = false, searching = true;
+    const double walk = std::max(1.0, static_cast<double>((view.finish().x - view.player().x) / kWalkSpeed / options.frameTime));
+    for (long share = static_cast<long>(walk) * kFirstRoundPerWalkFrame; searching && !won; share *= kRoundGrowth) {
+        searching = false;
+        for (Pass& pass : passes) {
+            if (pass.exhausted || won || frames >= options.frameBudget || now() > start + options.timeCap) continue;
+            new (mem) Board();
+            board.frameBudget = std::min(share, options.frameBudget - frames);
+            board.deadline = start + options.timeCap;
+            board.healthFirst = pass.healthFirst;
+            Sim sim(world, driver, view, options, board, pass.fine);
+            inCopy([&] { return keep(sim, board, 0); });
+            frames += board.frames.load();
+            decisions += board.decisions.load();
+            tries += board.tries.load();
+            if (board.reachedX > reachedX) reachedX = board.reachedX, reachedT = board.reachedT;
+            if (board.stopX >= stopX) stopX = board.stopX, stoppedBy = board.stoppedBy;
+            won = board.done.load() != 0;
+            pass.exhausted = !board.over.load();
+            searching = true;
+        }
     }
     result = {};
-    result.won = board.done.load() != 0;
+    result.won = won;
     result.gameTime = board.gameTime;
     result.kills = board.kills;
     result.soldiers = board.soldiers;
@@ -519,6 +653,7 @@ bool proveLoaded(World& world, const ProveOptions& options, ProveResult& result,
     result.stoppedBy = stoppedBy;
     result.decisions = decisions;
     result.tries = tries;
+    result.frames = frames;
     result.seconds = now() - start;
     if (!result.won) {
         result.soldiers = view.placed(false);
@@ -534,14 +669,14 @@ std::string describe(const std::string& scene, const ProveResult& r) {
     if (r.won)
         std::snprintf(line, sizeof line,
                       "%s: won in %.2f s of game time, kills %d of %d, planes %d of %d, coins %d, lowest health %d "
-                      "(%ld decisions, %ld look-aheads, %.2f s)",
+                      "(%ld decisions, %ld look-aheads, %ld frames, %.2f s)",
                       scene.c_str(), r.gameTime, r.kills, r.soldiers, r.planeKills, r.planes, r.coins, r.lowestHealth,
-                      r.decisions, r.tries, r.seconds);
+                      r.decisions, r.tries, r.frames, r.seconds);
     else
         std::snprintf(line, sizeof line,
-                      "%s: not proven: got to x %.1f at %.1f s of game time; stopped by %s (%ld decisions, %.2f s)",
+                      "%s: not proven: got to x %.1f at %.1f s of game time; stopped by %s (%ld decisions, %ld frames, %.2f s)",
                       scene.c_str(), r.reachedX, r.reachedT, r.stoppedBy[0] ? r.stoppedBy.c_str() : "nothing it could tell",
-                      r.decisions, r.seconds);
+                      r.decisions, r.frames, r.seconds);
     return line;
 }
 
@@ -598,7 +733,8 @@ int proveFromCommandLine(const Options& options) {
     guard.guardWrites();
     prove.recordFile = options.recordFile;
     prove.goal = options.noKills ? ProveGoal::NoKills : options.allKills ? ProveGoal::AllKills : ProveGoal::Win;
-    prove.budget = options.proveBudget;
+    prove.frameBudget = options.proveBudget;
+    prove.timeCap = options.proveTime;
     prove.frameTime = options.frameTime;
     prove.seed = options.seed;
     return runProve(prove);

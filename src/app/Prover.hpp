@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Options.hpp"
+
 namespace sidearm {
 
 /// What a proof must show.
@@ -21,9 +23,10 @@ struct ProveOptions {
     std::string contentDir;  ///< the content folder
     std::string recordFile;  ///< where the winning input goes; empty: nowhere
     ProveGoal goal = ProveGoal::Win;
-    double budget = 60;           ///< seconds of wall time the search may take
-    float frameTime = 1.0f / 60;  ///< the frame time the run is played (and replayed) at
-    std::uint64_t seed = 1;       ///< the random seed, as --seed gives the replay
+    long frameBudget = kDefaultProveFrames;  ///< frames the search may simulate, over all its branches
+    double timeCap = 900;                    ///< seconds of wall time it may take at most (a safety net)
+    float frameTime = 1.0f / 60;             ///< the frame time the run is played (and replayed) at
+    std::uint64_t seed = 1;                  ///< the random seed, as --seed gives the replay
 };
 
 /// What a proof found.
@@ -37,6 +40,7 @@ struct ProveResult {
     double reachedX = 0, reachedT = 0;  ///< not won: the furthest x reached and when
     std::string stoppedBy;              ///< not won: what stopped the search there
     long decisions = 0, tries = 0;      ///< decision points visited, look-aheads run
+    long frames = 0;                    ///< frames simulated, over all branches
     double seconds = 0;                 ///< wall time the search took
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/Options.hpp"
 #include "audio/AudioManager.hpp"
@@ -18,18 +20,23 @@ namespace sidearm {
 namespace {
 
 TEST(Prover, CommandLine) {
-    auto ok = parseCommandLine({"--prove", "b3", "--record", "w.json", "--no-kills", "--prove-budget", "5"});
+    auto ok =
+        parseCommandLine({"--prove", "b3", "--record", "w.json", "--no-kills", "--prove-budget", "50000", "--prove-time", "30"});
     ASSERT_TRUE(ok.run) << ok.message;
     EXPECT_EQ(ok.options.prove, "b3");
     EXPECT_TRUE(ok.options.headless) << "a proof plays headless";
     EXPECT_TRUE(ok.options.noKills);
-    EXPECT_EQ(ok.options.proveBudget, 5);
+    EXPECT_EQ(ok.options.proveBudget, 50000);
+    EXPECT_EQ(ok.options.proveTime, 30);
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> faults = {
         {{"--prove", "b1", "--no-kills", "--all-kills"}, "not both"},
         {{"--all-kills"}, "go with --prove"},
         {{"--prove-budget", "3"}, "go with --prove"},
+        {{"--prove-time", "3"}, "go with --prove"},
         {{"--prove", "b1", "--prove-budget", "0"}, "above 0"},
+        {{"--prove", "b1", "--prove-budget", "2.5"}, "whole number of frames"},
+        {{"--prove", "b1", "--prove-time", "0"}, "above 0"},
         {{"--prove", "b1", "--scene", "b2"}, "--scene does not go with --prove"},
         {{"--prove", "b1", "--input", "x.json"}, "--input does not go with --prove"},
         {{"--prove", "b1", "--geometry", "800x600"}, "without a window"},
@@ -90,15 +97,40 @@ TEST(Prover, FindsAWinThatReplaysThroughTheFrameDriver) {
     std::filesystem::remove(record);
 }
 
+// The budget counts frames, so the search is the same on a fast machine and a loaded one: the same
+// level gives the same proof, frame for frame, in a run of its own.
+TEST(Prover, TheSameLevelGivesTheSameProof) {
+    const auto dir = std::filesystem::temp_directory_path();
+    std::vector<std::string> records;
+    std::vector<long> frames;
+    for (const char* name : {"sidearm-prover-same-1.json", "sidearm-prover-same-2.json"}) {
+        FixtureLevel level("gap");
+        ProveOptions options;
+        options.recordFile = (dir / name).string();
+        ProveResult result;
+        std::string why;
+        ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+        ASSERT_TRUE(result.won);
+        frames.push_back(result.frames);
+        std::ifstream in(options.recordFile);
+        records.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(options.recordFile);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_FALSE(records[0].empty());
+    EXPECT_EQ(records[0], records[1]);
+}
+
 TEST(Prover, SaysHowFarItGotWhenThereIsNoWin) {
     FixtureLevel level("chasm");
     ProveOptions options;
-    options.budget = 2;
+    options.frameBudget = 20000;
     ProveResult result;
     std::string why;
     ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
     EXPECT_FALSE(result.won);
-    EXPECT_LT(result.seconds, options.budget + 2) << "the search keeps to its budget";
+    EXPECT_GE(result.frames, options.frameBudget) << "a chasm too wide to jump takes the whole budget";
+    EXPECT_LT(result.frames, options.frameBudget + 2000) << "the search keeps to its budget of frames";
     EXPECT_GT(result.reachedX, -6) << "it walked on from the start";
     EXPECT_NE(result.stoppedBy.find("fell out of the level"), std::string::npos) << result.stoppedBy;
     EXPECT_NE(describe("chasm", result).find("chasm: not proven: got to x "), std::string::npos);
