@@ -185,7 +185,7 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--no-kills", "", "", Takes::nothing, false, "with --prove: win without killing anything",
      [](Options& o, const std::string&) { return o.noKills = true, taken(); }},
-    {"--all-kills", "", "", Takes::nothing, true, "with --prove: kill every enemy soldier before the finish",
+    {"--all-kills", "", "", Takes::nothing, true, "with --prove: kill every enemy soldier and plane before the finish",
      [](Options& o, const std::string&) { return o.allKills = true, taken(); }},
     {"--prove-budget", "", "FRAMES", Takes::value, false,
      "with --prove: frames the search may simulate over all its branches (default 6000000)",

@@ -44,6 +44,8 @@ constexpr double kReflexSeconds = 0.1;
 constexpr float kStill = 0.5f;
 // A shot flies about 5 units before it goes; a soldier within this much ahead and level is a target.
 constexpr float kShotReach = 5.5f, kShotHeight = 1.6f;
+// A plane is worth a shot from further off, and is waited for when it comes at the soldier's height.
+constexpr float kPlaneReach = 12.f, kPlaneHeight = 3.f, kPlaneNear = 14.f;
 // With this many rounds or fewer, and no enemy this close, the gun is reloaded (4 s without upgrades).
 constexpr int kReloadAt = 10;
 constexpr float kQuietDistance = 12;
@@ -310,9 +312,10 @@ private:
         }
         lowestHealth_ = std::min(lowestHealth_, health);
         if (view_.won()) {
-            if (options_.goal == ProveGoal::AllKills && view_.killed(false) < view_.placed(false)) {
+            if (options_.goal == ProveGoal::AllKills &&
+                (view_.killed(false) < view_.placed(false) || view_.killed(true) < view_.placed(true))) {
                 noteStop("reached the finish with " + std::to_string(view_.placed(false) - view_.killed(false)) +
-                         " soldiers alive");
+                         " soldiers and " + std::to_string(view_.placed(true) - view_.killed(true)) + " planes alive");
                 return Outcome::Dead;
             }
             if (options_.goal == ProveGoal::NoKills && view_.killed(false) + view_.killed(true) > 0) {
@@ -351,6 +354,8 @@ private:
         const LevelView::Controls& c = view_.controls();
         const bool reloading = view_.reloading();
         const int ammo = view_.ammo();
+        // Hunting everything, the soldier stands to meet a plane coming at his height.
+        if (options_.goal == ProveGoal::AllKills && walk_ != 0 && planeNear()) setWalk(0);
         if (options_.goal != ProveGoal::NoKills && !reloading && ammo > 0 && targetAhead()) {
             tap(c.fire);
             return;
@@ -364,7 +369,21 @@ private:
         for (const LevelView::Enemy& e : view_.enemies()) {
             if (!view_.fighting(e)) continue;
             const Vec2 d = e.object->transform().position().xy() - p;
-            if (d.x * way > 0 && d.x * way <= kShotReach && std::fabs(d.y) < kShotHeight) return true;
+            if (e.plane && options_.goal == ProveGoal::AllKills) {
+                if (d.x * way > 0 && d.x * way <= kPlaneReach && std::fabs(d.y) < kPlaneHeight) return true;
+            } else if (d.x * way > 0 && d.x * way <= kShotReach && std::fabs(d.y) < kShotHeight) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool planeNear() const {
+        const Vec2 p = view_.player();
+        for (const LevelView::Enemy& e : view_.enemies()) {
+            if (!e.plane || !view_.fighting(e)) continue;
+            const Vec2 d = e.object->transform().position().xy() - p;
+            if (std::fabs(d.x) < kPlaneNear && std::fabs(d.y) < kPlaneHeight) return true;
         }
         return false;
     }

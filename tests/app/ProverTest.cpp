@@ -60,7 +60,8 @@ TEST(Prover, TheMenuIsNotALevel) {
     EXPECT_NE(why.find("is not a level: no player"), std::string::npos) << why;
 }
 
-// A World on a fixture level: a soldier, a gap and spikes to jump, a finish; or a chasm too wide to jump.
+// A World on a fixture level: a soldier, a gap and spikes to jump, a finish; a chasm too wide to jump; or a walkway a plane comes
+// along.
 struct FixtureLevel {
     World world{test::gameConfig()};
     explicit FixtureLevel(const std::string& name) {
@@ -119,6 +120,21 @@ TEST(Prover, TheSameLevelGivesTheSameProof) {
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_FALSE(records[0].empty());
     EXPECT_EQ(records[0], records[1]);
+}
+
+// Hunting everything, the finish is no win while a plane flies: the soldier waits for it and shoots it down.
+TEST(Prover, AllKillsShootsThePlaneDownBeforeTheFinish) {
+    for (const ProveGoal goal : {ProveGoal::Win, ProveGoal::AllKills}) {
+        FixtureLevel level("plane");
+        ProveOptions options;
+        options.goal = goal;
+        options.frameBudget = 400000;
+        ProveResult result;
+        std::string why;
+        ASSERT_TRUE(proveLoaded(level.world, options, result, why)) << why;
+        ASSERT_TRUE(result.won) << describe("plane", result);
+        EXPECT_EQ(result.planeKills, goal == ProveGoal::AllKills ? 1 : 0) << describe("plane", result);
+    }
 }
 
 TEST(Prover, SaysHowFarItGotWhenThereIsNoWin) {
