@@ -103,6 +103,7 @@ private:
     void applyDamage(int damage);  // DamagePlayer without the grace: falling out of the level kills through it
     void graceStep();              // counts the grace down and blinks the figure while it lasts
     float graceLeft_ = 0;          // seconds of grace left after a continue
+    bool finished_ = false;        // the level is won: a shot after it must not turn the win into a death
     Ref<Object> figure_;           // the drawn body ("Body"), blinked through the grace
 };
 

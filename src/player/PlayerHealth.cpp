@@ -78,8 +78,9 @@ void Player::RegenHealth() {
 }
 
 void Player::DamagePlayer(int damage) {
-    // Shots, bombs and hazards do not hurt through the grace after a continue; healing still heals.
-    if (damage > 0 && graceLeft_ > 0) return;
+    // Shots, bombs and hazards do not hurt through the grace after a continue, nor once the level is won
+    // (a soldier still shooting would put the death panel over the win); healing still heals.
+    if (damage > 0 && (graceLeft_ > 0 || finished_)) return;
     applyDamage(damage);
 }
 
@@ -121,6 +122,7 @@ Sequence Player::GameOver() {
 }
 
 void Player::finishLevel() {
+    finished_ = true;
     const std::string scene = host().activeSceneName();
     if (scene == levelSceneName(kLevelCount)) {
         if (EndGame) EndGame->setShown(true);

@@ -183,6 +183,22 @@ TEST(PlayerHealth, AContinueGivesTwoSecondsOfGraceShownByBlinking) {
     EXPECT_EQ(rig.health(), 97);
 }
 
+TEST(PlayerHealth, NothingHurtsOnceTheLevelIsWon) {
+    LevelRig rig;
+    Object& lava = rig.tagged("Lava", "lav");
+    rig.start();
+    rig.frames(1);
+    rig.stats->setCurHealth(5);
+    rig.player->onTriggerEnter(rig.tagged("Flag", "Finish"));
+    for (int i = 0; i < 10; ++i) {  // the squad left standing still fires, the soldier stands in lava
+        rig.player->onTriggerEnter(rig.tagged("Shot " + std::to_string(i), "ebullet"));
+        rig.player->onTriggerStay(lava);
+        rig.frames(1);
+    }
+    EXPECT_EQ(rig.health(), 5);
+    EXPECT_FALSE(rig.deathPanel->shownSelf());
+}
+
 TEST(PlayerHealth, HealthFullFollowsTheStoredLevelAgain) {
     LevelRig rig("b3", 1);
     rig.start();
