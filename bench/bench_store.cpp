@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_StoreThousandWritesAndCommit(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-store-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+// A store in a folder of its own, removed with it; store is null (and the benchmark skipped) when it
+// cannot open.
+struct BenchStore {
+    fs::path dir;
     sidearm::Log log;
-    std::string error;
-    auto store = sidearm::SqliteStore::open(dir.string(), log, error);
-    if (!store) {
-        state.SkipWithError(error.c_str());
-        return;
+    std::unique_ptr<sidearm::SqliteStore> store;
+    BenchStore(const char* name, benchmark::State& state)
+        : dir(fs::temp_directory_path() / ("sidearm-bench-" + std::string(name) + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        std::string error;
+        store = sidearm::SqliteStore::open(dir.string(), log, error);
+        if (!store) state.SkipWithError(error.c_str());
     }
+    ~BenchStore() {
+        store.reset();
+        fs::remove_all(dir);
+    }
+};
+
+void BM_StoreThousandWritesAndCommit(benchmark::State& state) {
+    BenchStore b("store", state);
+    if (!b.store) return;
+    auto& store = b.store;
     std::vector<std::string> keys;
     for (int i = 0; i < 1000; ++i) keys.push_back("key-" + std::to_string(i));
     std::int32_t frame = 0;
@@ -34,43 +48,27 @@ void BM_StoreThousandWritesAndCommit(benchmark::State& state) {
         store->commit();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    store.reset();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_StoreThousandWritesAndCommit)->Unit(benchmark::kMicrosecond);
 
 // The common frame: nothing changed, commit must cost next to nothing.
 void BM_StoreIdleCommit(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-idle-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    sidearm::Log log;
-    std::string error;
-    auto store = sidearm::SqliteStore::open(dir.string(), log, error);
-    if (!store) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    BenchStore b("idle", state);
+    if (!b.store) return;
+    auto& store = b.store;
     store->write("cointp", 100);
     for (auto _ : state) {
         store->write("cointp", 100);
         store->commit();
     }
-    store.reset();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_StoreIdleCommit);
 
 // A level's end: a handful of values change and are committed.
 void BM_StoreSave(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-save-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    sidearm::Log log;
-    std::string error;
-    auto store = sidearm::SqliteStore::open(dir.string(), log, error);
-    if (!store) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    BenchStore b("save", state);
+    if (!b.store) return;
+    auto& store = b.store;
     const char* keys[] = {"cointp", "bwin", "b3score", "b3time", "goldbox"};
     std::int32_t n = 0;
     for (auto _ : state) {
@@ -78,32 +76,22 @@ void BM_StoreSave(benchmark::State& state) {
         for (const char* k : keys) store->write(k, n);
         store->commit();
     }
-    store.reset();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMicrosecond);
 
 // Opening a store that holds a game's worth of values, as the game's start does (closing it is not timed).
 void BM_StoreOpen(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("sidearm-bench-open-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    sidearm::Log log;
+    BenchStore b("open", state);
+    if (!b.store) return;
+    for (int i = 0; i < 60; ++i) b.store->write("key-" + std::to_string(i), i);
+    b.store.reset();  // written out when it closes
     std::string error;
-    {
-        auto store = sidearm::SqliteStore::open(dir.string(), log, error);
-        if (!store) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        for (int i = 0; i < 60; ++i) store->write("key-" + std::to_string(i), i);
-    }
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto store = sidearm::SqliteStore::open(dir.string(), log, error);
+        auto store = sidearm::SqliteStore::open(b.dir.string(), b.log, error);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(store.get());
     }
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_StoreOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
