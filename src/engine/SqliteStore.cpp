@@ -67,6 +67,18 @@ std::string moveAside(const std::string& path, std::string& reason) {
     return backup;
 }
 
+// The store holds a few hundred bytes of progress: SQLite's up-front page cache of each connection (a
+// block of some 87 KB, every page of it touched to link its free list) was a tenth of the headless
+// game's memory. Pages are taken one at a time instead, as they are read. Settable only before SQLite's
+// first use; a refusal leaves the default, which is only larger.
+void configureOnce() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(Key, std::string path, Log& log) : path_(std::move(path)), log_(&log) {}
@@ -79,6 +91,7 @@ SqliteStore::~SqliteStore() {
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, Log& log, std::string& error) {
+    configureOnce();
     std::error_code ec, statEc;
     fs::create_directories(folder, ec);
     // Every file-system question takes an error code: a link loop or a lost permission is a fault to
