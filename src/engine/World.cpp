@@ -391,6 +391,12 @@ Object* World::findByName(std::string_view name) const {
     return found;
 }
 
+void World::forEachCamera(const std::function<void(Camera&)>& fn) const {
+    const auto& cams = impl_->cameras;
+    for (std::size_t i = 0; i < cams.size(); ++i)  // by index: fn may add a camera
+        if (cams[i]->object().live_) fn(*cams[i]);
+}
+
 Camera* World::mainCamera() const {
     for (Camera* c : impl_->cameras)
         if (c->enabled() && c->object().live_ && c->object().shown()) return c;

@@ -102,6 +102,9 @@ public:
     const std::vector<Object*>& roots() const { return roots_; }
     /// Visit every live object, parents before children.
     void forEachObject(const std::function<void(Object&)>& fn) const;
+    /// Visit every camera of a live object, shown or not, in the order added: what a change of the
+    /// screen's size reaches, without a walk over every object of the scene.
+    void forEachCamera(const std::function<void(Camera&)>& fn) const;
     /// Whether a component asked to quit.
     bool quitRequested() const { return quit_; }
     /// End the run as bad content: why goes to the log as one error line (the first only), and the run

@@ -54,9 +54,7 @@ bool FrameDriver::finished() const {
 
 void FrameDriver::frame(float realDt, Vec2 screenSize) {
     if (script_) script_->apply(world_, mapper_, clock_);
-    world_.forEachObject([&](Object& o) {
-        if (auto* c = o.get<Camera>()) c->setScreenSize(screenSize);
-    });
+    world_.forEachCamera([&](Camera& c) { c.setScreenSize(screenSize); });
     world_.setCanvas(CanvasFit(screenSize, insets_).canvas());
     world_.frame(realDt);  // its end clears the wheel, which turns for one frame only
     clock_ += realDt;

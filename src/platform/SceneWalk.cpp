@@ -160,16 +160,29 @@ void SceneWalk::collect(const Object& o, const Animator* animator, double time) 
     if (auto* a = o.get<Animator>()) animator = a;  // the nearest one holds the flags
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
-        if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
+        const Drawn kind = drawnAs(*c);
+        if (kind == Drawn::Sprite) {
+            const auto* s = static_cast<const Sprite*>(c.get());
             float bob = 0;
             if (!s->bobWith.empty() && animator && animator->enabled() && animator->getBool(s->bobWith))
                 bob = kBobHeight * std::fabs(std::sin(static_cast<float>(time) * 14));  // a stride's bounce
             sprites_.push_back({s->order, sprites_.size(), s, bob, animator});
-        } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
-            effects_.push_back(e);
+        } else if (kind == Drawn::Effect) {
+            effects_.push_back(static_cast<const ParticleEffect*>(c.get()));
         }
     }
     for (Object* child : o.children()) collect(*child, animator, time);
+}
+
+SceneWalk::Drawn SceneWalk::drawnAs(const Component& c) {
+    // By the address of the type's record: a type with two records (one in each of two libraries) only
+    // takes two places here. Both kinds are final, so the exact type tells.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kind] : kinds_)
+        if (t == type) return kind;
+    const Drawn kind = *type == typeid(Sprite) ? Drawn::Sprite : *type == typeid(ParticleEffect) ? Drawn::Effect : Drawn::Nothing;
+    kinds_.emplace_back(type, kind);
+    return kind;
 }
 
 int SceneWalk::frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time) {

@@ -2,7 +2,10 @@
 // Turns a World into one frame's DrawList without touching any platform: collects what is shown,
 // sorts the sprites by order, and resolves shapes, fills, particle bursts and UI into screen pixels.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +65,11 @@ private:
     };
 
     void collect(const Object& o, const Animator* animator, double time);
+    // What a component is to the walk, by its type, found once a type: a cast per component of every
+    // object each frame showed in a window's frame.
+    enum class Drawn : std::uint8_t { Nothing, Sprite, Effect };
+    Drawn drawnAs(const Component& c);
+    std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
     void sprite(const Camera& cam, const SpriteItem& item, DrawList& out);
     void picture(const Camera& cam, const SpriteItem& item, double time, DrawList& out);
     int frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time);

@@ -65,12 +65,9 @@ bool SdlBackend::saveScreenshot(World& world, Vec2 size, const std::string& path
     const UIRect::Canvas canvas = world.canvas();
     world.setCanvas(CanvasFit(picture).canvas());
     std::vector<std::pair<Camera*, Vec2>> cameras;
-    world.forEachObject([&](Object& o) {
-        for (auto& c : o.components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                cameras.emplace_back(cam, cam->screenSize());
-                cam->setScreenSize(picture);
-            }
+    world.forEachCamera([&](Camera& cam) {
+        cameras.emplace_back(&cam, cam.screenSize());
+        cam.setScreenSize(picture);
     });
     {
         DrawList list;
