@@ -244,7 +244,11 @@ void SceneWalk::picture(const Camera& cam, const SpriteItem& item, double time, 
     const float ny = s.tile.y > 0 ? std::fabs(s.size.y * scale.y) / s.tile.y : 1;
     const float ox = s.textureOffset.x - std::floor(s.textureOffset.x);
     const float oy = s.textureOffset.y - std::floor(s.textureOffset.y);
-    out.picture(s.sheet.sheet, frameOf(&s, sheet, item.animator, time), s.color);
+    // The clip is kept running off the screen too, so a sprite comes back in step.
+    const int frame = frameOf(&s, sheet, item.animator, time);
+    const Vec2 corners[4] = {origin, origin + alongX, origin + alongY, origin + alongX + alongY};
+    if (offScreen(corners, 4)) return;
+    out.picture(s.sheet.sheet, frame, s.color);
     spans(ox, nx, [&](float x0, float x1, float u0, float u1) {
         if (s.flipX) {
             u0 = 1 - u0;
@@ -257,6 +261,21 @@ void SceneWalk::picture(const Camera& cam, const SpriteItem& item, double time, 
             out.quad(corners, uv);
         });
     });
+}
+
+bool SceneWalk::offScreen(const Vec2* pts, std::size_t count) const {
+    // A long level holds hundreds of sprites, a screen a few dozen: those wholly beyond its edges (and a
+    // margin for outlines and rounding) are left out of the list, not handed to the painter to clip away.
+    // A corner that is no number keeps the sprite, for the painter to judge.
+    constexpr float kMargin = 16;
+    bool left = true, right = true, above = true, below = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        left = left && pts[i].x < -kMargin;
+        right = right && pts[i].x > screen_.x + kMargin;
+        above = above && pts[i].y < -kMargin;
+        below = below && pts[i].y > screen_.y + kMargin;
+    }
+    return count > 0 && (left || right || above || below);
 }
 
 void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out) {
@@ -278,6 +297,7 @@ void SceneWalk::sprite(const Camera& cam, const SpriteItem& item, DrawList& out)
     };
     const bool stripes = s.shape == SpriteShape::Stripes;
     part_ = poly(unitShape(s.shape));
+    if (offScreen(part_.data(), part_.size())) return;  // its bands and outline lie within it
     out.shape(part_, s.color);
     if (stripes) {
         // Eight bands across the box, slid by the texture offset (the scrolling backgrounds move it).

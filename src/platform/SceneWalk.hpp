@@ -71,6 +71,8 @@ private:
     Drawn drawnAs(const Component& c);
     std::vector<std::pair<const std::type_info*, Drawn>> kinds_;
     void sprite(const Camera& cam, const SpriteItem& item, DrawList& out);
+    // Whether every corner lies beyond one edge of the screen.
+    bool offScreen(const Vec2* pts, std::size_t count) const;
     void picture(const Camera& cam, const SpriteItem& item, double time, DrawList& out);
     int frameOf(const void* who, const SpriteSheet& sheet, const Animator* animator, double time);
     void effect(const Camera& cam, const ParticleEffect& e, double time, DrawList& out);

@@ -170,5 +170,45 @@ TEST_F(SheetDrawing, AnEffectsFlipbookShowsOnceFromEachBurst) {
     EXPECT_EQ(first(), nullptr);
 }
 
+// Sprites wholly beyond an edge of the screen are left out of the list, pictures and plain shapes alike;
+// one reaching onto it is kept; and a one-shot clip runs on while its sprite is away.
+TEST_F(SheetDrawing, SpritesWhollyOffTheScreenAreLeftOutAndTheirClipsRunOn) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool listed;
+    };
+    // The screen spans x -8.9..8.9 and y -5..5 in the world, 16 pixels of margin about 0.9 units.
+    for (Case c : {Case{"on the screen", {0, 0, 0}, true}, Case{"past the right edge", {12, 0, 0}, false},
+                   Case{"past the left edge", {-12, 0, 0}, false}, Case{"above", {0, 8, 0}, false},
+                   Case{"below", {0, -8, 0}, false}, Case{"reaching in from the right", {9.5f, 0, 0}, true}}) {
+        for (bool sheetOf : {true, false}) {
+            Object& o = world.createObject(c.what);
+            o.transform().setLocalPosition(c.at);
+            auto& s = o.add<Sprite>();
+            s.size = {2, 2};
+            if (sheetOf) s.sheet = SheetRef{"t", sheet};
+            draw();
+            EXPECT_EQ(!list.commands().empty(), c.listed) << c.what << (sheetOf ? ", a picture" : ", a shape");
+            world.remove(o);
+            world.frame(0);
+        }
+    }
+
+    Object& figure = world.createObject("Figure");
+    figure.transform().setLocalPosition({20, 0, 0});
+    auto& anim = figure.add<Animator>();
+    anim.setBool("Ground", true);
+    picture({0, 0, 0}, {2, 2}, &figure);
+    draw(0.1f);
+    anim.setBool("death", true);  // starts while off the screen
+    draw(0.1f);
+    draw(0.3f);
+    figure.transform().setLocalPosition({0, 0, 0});
+    draw();
+    ASSERT_TRUE(first());
+    EXPECT_EQ(first()->frame, 2) << "the clip ran on off the screen rather than starting when seen";
+}
+
 }  // namespace
 }  // namespace sidearm::testing
