@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,6 +30,15 @@ inline std::uint32_t over(std::uint32_t p, std::uint32_t d) {
 inline std::uint32_t premultiplied(std::uint32_t c) {
     const std::uint32_t a = c >> 24;
     return a << 24 | scale((c >> 16) & 0xFF, a) << 16 | scale((c >> 8) & 0xFF, a) << 8 | scale(c & 0xFF, a);
+}
+
+// One colour along a row: the C library's wide fill where its characters are 32 bits, which it does in
+// the widest stores the processor has (a clear of the screen is most of a window's frame).
+inline void fillRow(std::uint32_t* row, int n, std::uint32_t argb) {
+    if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
+        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(argb), static_cast<std::size_t>(n));
+    else
+        std::fill(row, row + n, argb);
 }
 
 bool cut(PixelRect& r, const PixelRect& by) {
@@ -102,7 +112,7 @@ void RunImage::fill(std::uint32_t* target, int pitch, PixelRect rect, std::uint3
     for (int ty = rect.y; ty < rect.y + rect.h; ++ty) {
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(ty) * pitch + rect.x;
         if (opaque) {
-            std::fill(row, row + rect.w, argb);
+            fillRow(row, rect.w, argb);
             continue;
         }
         int k = 0;
