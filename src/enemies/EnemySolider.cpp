@@ -66,7 +66,7 @@ void EnemySolider::onUpdate() {
     Transform& self = transform();
     // One that walked into a pit would fall for ever: below the soldier's own fall boundary it is
     // gone, and a kill it never was pays nothing.
-    if (const Player* player = go->get<Player>(); player && self.position().y <= static_cast<float>(player->fallBoundary)) {
+    if (const Player* player = playerOf(*go); player && self.position().y <= static_cast<float>(player->fallBoundary)) {
         host().remove(object());
         return;
     }
@@ -106,6 +106,14 @@ void EnemySolider::onUpdate() {
     } else if (animator) {
         animator->setBool("shoot", false);
     }
+}
+
+const Player* EnemySolider::playerOf(Object& o) {
+    if (playerFor_.get() != &o) {
+        playerFor_ = &o;
+        player_ = o.get<Player>();
+    }
+    return player_.get();
 }
 
 void EnemySolider::onTriggerEnter(Object& other) { enemy::takeHit(*this, health, other); }

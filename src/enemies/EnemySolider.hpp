@@ -11,6 +11,7 @@ namespace sidearm {
 class Animator;
 class Image;
 class ParticleEffect;
+class Player;
 class UIRect;
 
 /// On an object tagged "Enemy"; hit by the player's bullets ("bullet") and a mine's blast ("mayin").
@@ -54,6 +55,11 @@ private:
     bool dying_ = false;                                         // one dying phase per soldier, so the kill pays once
     bool shotWarned_ = false;                                    // an unset bullet template is reported once
     float barHealth_ = std::numeric_limits<float>::quiet_NaN();  // the health the bar was last sized for
+    // go's Player component, looked up again only when go changes: a search of the player's components
+    // every frame was a good part of a standing soldier's update.
+    const Player* playerOf(Object& o);
+    Ref<Object> playerFor_;
+    Ref<Player> player_;
 };
 
 }  // namespace sidearm
