@@ -149,6 +149,7 @@ struct BareScene {
                 shape.SetAsBox(kShotSize.x / 2, kShotSize.y / 2);
                 b2FixtureDef fd;
                 fd.shape = &shape;
+                fd.density = 1;  // a collider's own, which the template keeps
                 fd.isSensor = true;
                 fd.filter = filter("EnemyBullet");
                 b->CreateFixture(&fd);
