@@ -256,12 +256,12 @@ void PhysicsWorld::Impl::deliver() {
     now.swap(begins);
     for (const Report& r : now) {
         if (!deliverable(r)) continue;
-        if (r.sensor) {
-            tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerEnter(o); });
-            if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerEnter(o); });
+        if (r.sensor()) {
+            tell(r.a(), r.b(), [](Component& c, Object& o) { c.onTriggerEnter(o); });
+            if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onTriggerEnter(o); });
         } else {
-            tell(*r.a, *r.b, [](Component& c, Object& o) { c.onCollisionEnter(o); });
-            if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onCollisionEnter(o); });
+            tell(r.a(), r.b(), [](Component& c, Object& o) { c.onCollisionEnter(o); });
+            if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onCollisionEnter(o); });
         }
     }
     std::vector<Report>& stays = staying;
@@ -269,8 +269,8 @@ void PhysicsWorld::Impl::deliver() {
     for (const Pair& p : touching) stays.push_back(reportOf(*p.a, *p.b, true));
     for (const Report& r : stays) {
         if (!deliverable(r)) continue;
-        tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerStay(o); });
-        if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerStay(o); });
+        tell(r.a(), r.b(), [](Component& c, Object& o) { c.onTriggerStay(o); });
+        if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onTriggerStay(o); });
     }
 }
 

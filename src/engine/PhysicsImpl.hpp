@@ -198,20 +198,37 @@ struct PhysicsWorld::Impl {
     };
 
     // A contact as reported to components: resolved at collection time, so a later fixture change cannot
-    // leave it dangling.
-    struct Report {
-        Object* a;
-        Handle ha;
-        Component* ca;
+    // leave it dangling. Each side is its collider (whose object is the carrier, read only once the
+    // handle says it lives), the carrier's handle, and the body's component and its object's handle.
+    // Whether it is a trigger contact rides in the low bit of the first collider's address (a component
+    // is aligned to 8): the first step of a crowded scene lists a begin for every body, and this list
+    // is then the bridge's largest block.
+    class Report {
+    public:
+        Report(Component& ca, Handle ha, Body* ba, Handle hba, Component& cb, Handle hb, Body* bb, Handle hbb, bool sensor)
+            : ha(ha),
+              hba(hba),
+              hb(hb),
+              hbb(hbb),
+              ba(ba),
+              bb(bb),
+              ca_(reinterpret_cast<std::uintptr_t>(&ca) | (sensor ? 1 : 0)),
+              cb_(&cb) {}
+        Component& ca() const { return *reinterpret_cast<Component*>(ca_ & ~std::uintptr_t{1}); }
+        Component& cb() const { return *cb_; }
+        Object& a() const { return ca().object(); }
+        Object& b() const { return cb().object(); }
+        bool sensor() const { return (ca_ & 1) != 0; }
+
+        Handle ha, hba, hb, hbb;
         Body* ba;  // the body's component when the body has one (it may sit on an ancestor of a)
-        Handle hba;
-        Object* b;
-        Handle hb;
-        Component* cb;
         Body* bb;
-        Handle hbb;
-        bool sensor;
+
+    private:
+        std::uintptr_t ca_;
+        Component* cb_;
     };
+    static_assert(alignof(Component) >= 2, "a Report keeps a flag in the low bit of a component's address");
 
     struct Pair {
         FixtureRec* a;
@@ -323,8 +340,8 @@ struct PhysicsWorld::Impl {
     static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
 
     static Report reportOf(const FixtureRec& a, const FixtureRec& b, bool sensor) {
-        return {a.carrier,       a.carrierHandle, a.collider,   a.body->comp,   a.body->handle, b.carrier,
-                b.carrierHandle, b.collider,      b.body->comp, b.body->handle, sensor};
+        return {*a.collider,     a.carrierHandle, a.body->comp,   a.body->handle, *b.collider,
+                b.carrierHandle, b.body->comp,    b.body->handle, sensor};
     }
 
     // Box2D wakes both bodies of a contact that starts or stops touching, and of one destroyed while it
@@ -374,7 +391,8 @@ struct PhysicsWorld::Impl {
     static bool deliverable(const Report& r) {
         if (!detail::alive(r.ha) || !detail::alive(r.hb)) return false;
         // A switched-off collider or body, or a hidden object, no longer collides.
-        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown() && bodyOn(r.ba, r.hba) && bodyOn(r.bb, r.hbb);
+        return r.ca().enabled() && r.cb().enabled() && r.a().shown() && r.b().shown() && bodyOn(r.ba, r.hba) &&
+               bodyOn(r.bb, r.hbb);
     }
 
     template <class Hook>
