@@ -41,8 +41,8 @@ constexpr float kFireTime = 0.5f;   // the soldiers' cadence
 constexpr float kShotLife = 0.12f;  // an enemy shot's lifetime
 constexpr float kShotSpeed = 150;
 constexpr Vec2 kSoldierSize{0.8f, 1.8f};
-constexpr float kShotRadius = 0.12f;
-constexpr float kFacing = 2.1f;  // the soldier's x scale, its sign the way it faces
+constexpr Vec2 kShotSize{2.6f, 0.24f};  // the EBullet template's trigger box
+constexpr float kFacing = 2.1f;         // the soldier's x scale, its sign the way it faces
 constexpr float kRowLength = kSoldiers * kSpacing;
 
 float soldierX(int i) { return static_cast<float>(i) * kSpacing; }
@@ -145,10 +145,11 @@ struct BareScene {
                 def.position.Set(soldierX(i), 0.9f);
                 def.linearVelocity.Set(soldierX(i) < kRowLength / 2 ? kShotSpeed : -kShotSpeed, 0);
                 b2Body* b = world.CreateBody(&def);
-                b2CircleShape c;
-                c.m_radius = kShotRadius;
+                b2PolygonShape shape;
+                shape.SetAsBox(kShotSize.x / 2, kShotSize.y / 2);
                 b2FixtureDef fd;
-                fd.shape = &c;
+                fd.shape = &shape;
+                fd.density = 1;  // a collider's own, which the template keeps
                 fd.isSensor = true;
                 fd.filter = filter("EnemyBullet");
                 b->CreateFixture(&fd);

@@ -22,11 +22,6 @@ auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
     rec->enabled = o.shown() && (!comp || comp->enabled());
     def.enabled = rec->enabled;
     if (comp) {
-        rec->type = comp->type;
-        rec->gravityScale = comp->gravityScale;
-        rec->fixedRotation = comp->fixedRotation;
-        rec->linearDamping = comp->linearDamping;
-        rec->bullet = comp->bullet;
         def.type = bodyTypeOf(comp->type);
         def.gravityScale = finiteOr(comp->gravityScale, 1);
         def.fixedRotation = comp->fixedRotation;
@@ -48,7 +43,7 @@ auto PhysicsWorld::Impl::makeBody(Object& o, Body* comp) -> BodyRec& {
     rec->bodyPos = p.xy();
     rec->bodyAngle = def.angle;
     rec->version = o.transform().version();
-    rec->index = bodies.size();
+    rec->index = static_cast<std::uint32_t>(bodies.size());
     o.ownBody_ = rec;
     o.physics_ = rec;
     bodies.push_back(rec);
@@ -121,14 +116,14 @@ void PhysicsWorld::Impl::dropBody(BodyRec& rec, bool objectsAlive) {
     }
     unlist(rec);
     bodies[rec.index] = nullptr;
-    for (FixtureRec* f : rec.fixtures) fixturePool.free(f);
+    for (FixtureRec* f : rec.fixtures) freeFixture(f);
     bodyPool.free(&rec);
     if (++holes > kHolesKept && holes * 2 > bodies.size()) closeHoles();
 }
 
 void PhysicsWorld::Impl::closeHoles() {
     std::erase(bodies, nullptr);
-    for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = i;
+    for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->index = static_cast<std::uint32_t>(i);
     holes = 0;
 }
 

@@ -89,8 +89,10 @@ void PhysicsWorld::Impl::createFixture(FixtureRec& f) {
     Vec2 at;
     float turn;
     placeIn(*f.body, *f.carrier, at, turn);
-    f.place = at;
-    f.turn = turn;
+    if (f.extra) {
+        f.extra->place = at;
+        f.extra->turn = turn;
+    }
     float sx = std::fabs(finiteOr(f.scale.x, 1)), sy = std::fabs(finiteOr(f.scale.y, 1));
     float cs = std::cos(turn), sn = std::sin(turn);
     Vec2 off{p.offset.x * sx, p.offset.y * sy};
@@ -100,14 +102,14 @@ void PhysicsWorld::Impl::createFixture(FixtureRec& f) {
     b2CircleShape circle;
     b2FixtureDef def;
     def.shape = &polygon;
-    switch (p.kind) {
+    switch (p.kind()) {
         case ColliderShape::Kind::Circle:
             circle.m_p = centre;
-            circle.m_radius = std::max(kMinExtent, finiteOr(std::fabs(p.radius) * std::max(sx, sy), 0));
+            circle.m_radius = std::max(kMinExtent, finiteOr(std::fabs(p.radius()) * std::max(sx, sy), 0));
             def.shape = &circle;
             break;
         case ColliderShape::Kind::Polygon:
-            if (makePolygon(polygon, p.points, sx, sy, centre, turn)) break;
+            if (makePolygon(polygon, f.extra->points, sx, sy, centre, turn)) break;
             [[fallthrough]];  // no area: the smallest box stands in
         case ColliderShape::Kind::Box: {
             float hx = std::max(kMinExtent, finiteOr(std::fabs(p.size.x) * sx * 0.5f, 0));
@@ -178,11 +180,14 @@ void PhysicsWorld::Impl::buildCollider(Object& carrier, Collider& c) {
     f->carrier = &carrier;
     f->carrierHandle = carrier.handle();
     f->body = &body;
-    f->params = paramsOf(c);
+    if (&carrier != body.object || c.shape().kind == ColliderShape::Kind::Polygon) {
+        f->extra = extraPool.make();
+        f->extra->carrierParent = carrier.parent();
+        placeIn(body, carrier, f->extra->place, f->extra->turn);
+    }
+    keepParams(*f);
     f->scale = carrier.transform().lossyScale();
-    f->carrierParent = carrier.parent();
     f->carrierVersion = carrier.transform().version();
-    placeIn(body, carrier, f->place, f->turn);
     nativeOf(c) = f;
     carrier.physics_ = &body;
     if (wantsFixture(*f)) createFixture(*f);
@@ -203,7 +208,17 @@ void PhysicsWorld::Impl::dropFixtureRec(FixtureRec& f, bool resetNative) {
         queue(carrier);
     }
     body.fixtures.erase(&f);
-    fixturePool.free(&f);
+    freeFixture(&f);
+}
+
+void PhysicsWorld::Impl::keepParams(FixtureRec& f) {
+    const ColliderShape s = f.collider->shape();
+    f.params = paramsOf(*f.collider, s);
+    if (s.kind != ColliderShape::Kind::Polygon) return;
+    if (s.points)
+        f.extra->points = *s.points;
+    else
+        f.extra->points.clear();
 }
 
 bool PhysicsWorld::Impl::crowded() {
@@ -241,12 +256,12 @@ void PhysicsWorld::Impl::deliver() {
     now.swap(begins);
     for (const Report& r : now) {
         if (!deliverable(r)) continue;
-        if (r.sensor) {
-            tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerEnter(o); });
-            if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerEnter(o); });
+        if (r.sensor()) {
+            tell(r.a(), r.b(), [](Component& c, Object& o) { c.onTriggerEnter(o); });
+            if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onTriggerEnter(o); });
         } else {
-            tell(*r.a, *r.b, [](Component& c, Object& o) { c.onCollisionEnter(o); });
-            if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onCollisionEnter(o); });
+            tell(r.a(), r.b(), [](Component& c, Object& o) { c.onCollisionEnter(o); });
+            if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onCollisionEnter(o); });
         }
     }
     std::vector<Report>& stays = staying;
@@ -254,8 +269,8 @@ void PhysicsWorld::Impl::deliver() {
     for (const Pair& p : touching) stays.push_back(reportOf(*p.a, *p.b, true));
     for (const Report& r : stays) {
         if (!deliverable(r)) continue;
-        tell(*r.a, *r.b, [](Component& c, Object& o) { c.onTriggerStay(o); });
-        if (deliverable(r)) tell(*r.b, *r.a, [](Component& c, Object& o) { c.onTriggerStay(o); });
+        tell(r.a(), r.b(), [](Component& c, Object& o) { c.onTriggerStay(o); });
+        if (deliverable(r)) tell(r.b(), r.a(), [](Component& c, Object& o) { c.onTriggerStay(o); });
     }
 }
 

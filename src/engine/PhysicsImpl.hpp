@@ -44,25 +44,23 @@ inline b2BodyType bodyTypeOf(BodyType t) {
 
 inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-// Where a collider's shape sits and what it is, as last given to Box2D; a change rebuilds the fixture.
+// Where a collider's shape sits and what it is, as last given to Box2D; a change rebuilds the fixture. A
+// polygon's corners are kept beside the record (FixtureExtra): most colliders are boxes and circles.
 struct ShapeParams {
-    ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    Vec2 size{};
-    float radius = 0;
-    std::vector<Vec2> points;
+    Vec2 size{};  // Box (and Polygon, whose fallback box it sizes): the size; Circle: x is the radius
     Vec2 offset{};
-    bool trigger = false;
     float friction = 0;
     float density = 0;
+    std::uint8_t kindCode = 0;  // a ColliderShape::Kind, in a byte: the record's last padding
+    bool trigger = false;
+    ColliderShape::Kind kind() const { return static_cast<ColliderShape::Kind>(kindCode); }
+    float radius() const { return size.x; }
 };
 
-inline ShapeParams paramsOf(const Collider& c) {
-    ColliderShape s = c.shape();
+inline ShapeParams paramsOf(const Collider& c, const ColliderShape& s) {
     ShapeParams p;
-    p.kind = s.kind;
-    p.size = s.size;
-    p.radius = s.radius;
-    if (s.points) p.points = *s.points;
+    p.kindCode = static_cast<std::uint8_t>(s.kind);
+    p.size = s.kind == ColliderShape::Kind::Circle ? Vec2{s.radius, 0} : s.size;
     p.offset = c.offset;
     p.trigger = c.trigger;
     p.friction = c.friction;
@@ -70,15 +68,17 @@ inline ShapeParams paramsOf(const Collider& c) {
     return p;
 }
 
-// Compared in place, so an unchanged polygon costs no copy of its corners.
-inline bool sameParams(const Collider& c, const ShapeParams& p) {
+// Compared in place, so an unchanged polygon costs no copy of its corners; points are the kept corners
+// (null unless a polygon).
+inline bool sameParams(const Collider& c, const ShapeParams& p, const std::vector<Vec2>* points) {
     ColliderShape s = c.shape();
-    if (s.kind != p.kind || c.offset != p.offset || c.trigger != p.trigger || c.friction != p.friction || c.density != p.density)
+    if (s.kind != p.kind() || c.offset != p.offset || c.trigger != p.trigger || c.friction != p.friction ||
+        c.density != p.density)
         return false;
     switch (s.kind) {
         case ColliderShape::Kind::Box: return s.size == p.size;
-        case ColliderShape::Kind::Circle: return s.radius == p.radius;
-        case ColliderShape::Kind::Polygon: return s.points && *s.points == p.points;
+        case ColliderShape::Kind::Circle: return s.radius == p.radius();
+        case ColliderShape::Kind::Polygon: return s.points && points && *s.points == *points;
     }
     return false;
 }
@@ -87,109 +87,148 @@ inline bool sameParams(const Collider& c, const ShapeParams& p) {
 
 struct PhysicsWorld::Impl {
     struct BodyRec;
-    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    // Indices into the step's lists and into bodies, which hold at most one entry per body: a scene's
+    // bodies are capped far below 2^32 (kMaxBodies, or a benchmark's few tens of thousands).
+    static constexpr std::uint32_t kNowhere = ~std::uint32_t{0};
 
     static void*& nativeOf(Collider& c) { return c.native_; }
+
+    // What few fixtures need, kept out of the record: a polygon's corners, and for a child collider on an
+    // ancestor's body its place in the body's frame and the parent it was taken under. Whether a record
+    // has one is fixed when it is made (a collider's kind and its body never change).
+    struct FixtureExtra {
+        std::vector<Vec2> points;
+        Object* carrierParent = nullptr;
+        Vec2 place{};
+        float turn = 0;
+    };
 
     // One collider component as a Box2D fixture; fixture is null while the collider is switched off.
     struct FixtureRec {
         Collider* collider = nullptr;
         Object* carrier = nullptr;  // the object that carries the collider (and gets its contacts)
-        Handle carrierHandle{};
         BodyRec* body = nullptr;
         b2Fixture* fixture = nullptr;
+        FixtureExtra* extra = nullptr;  // from the extras pool, or null: a box or circle on its body's object
+        Handle carrierHandle{};
         physics_bridge::ShapeParams params{};
         Vec3 scale{};
-        // For a child collider on an ancestor's body: its place in the body's frame was taken from these.
-        Object* carrierParent = nullptr;
         unsigned carrierVersion = 0;
-        Vec2 place{};
-        float turn = 0;
         int layer = 0;  // the carrier's layer its filter was made for
+        const std::vector<Vec2>* points() const { return extra ? &extra->points : nullptr; }
     };
 
     // The fixtures of a body, in the order made, from the fixture pool. Most bodies have one: it is kept
-    // in place, so such a body costs no heap block for its list.
+    // in place of the array, so such a body costs no heap block for its list.
     class FixtureList {
     public:
-        FixtureRec* const* begin() const { return many_.empty() ? &one_ : many_.data(); }
-        FixtureRec* const* end() const { return begin() + size(); }
-        std::size_t size() const { return many_.empty() ? (one_ ? 1 : 0) : many_.size(); }
-        bool empty() const { return size() == 0; }
+        FixtureList() = default;
+        FixtureList(const FixtureList&) = delete;
+        FixtureList& operator=(const FixtureList&) = delete;
+        ~FixtureList() {
+            if (cap_) delete[] many_;
+        }
+        FixtureRec* const* begin() const { return cap_ ? many_ : &one_; }
+        FixtureRec* const* end() const { return begin() + size_; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
         FixtureRec* operator[](std::size_t i) const { return begin()[i]; }
         FixtureRec* front() const { return *begin(); }
         void push_back(FixtureRec* f) {
-            if (many_.empty() && !one_) {
+            if (size_ == 0 && !cap_) {
                 one_ = f;
+                size_ = 1;
                 return;
             }
-            if (many_.empty()) many_.push_back(one_);
-            many_.push_back(f);
-            one_ = nullptr;
+            if (size_ == std::max<std::uint32_t>(cap_, 1)) {
+                const std::uint32_t cap = std::max<std::uint32_t>(4, cap_ * 2);
+                auto* grown = new FixtureRec*[cap];
+                std::copy(begin(), end(), grown);
+                if (cap_) delete[] many_;
+                many_ = grown;
+                cap_ = cap;
+            }
+            many_[size_++] = f;
         }
+        // Keeps the order; back to the single slot when one is left.
         void erase(const FixtureRec* f) {
-            if (many_.empty()) {
-                if (one_ == f) one_ = nullptr;
-                return;
-            }
-            std::erase(many_, f);
-            if (many_.size() == 1) {
-                one_ = many_.front();
-                many_.clear();
+            FixtureRec** first = cap_ ? many_ : &one_;
+            FixtureRec** last = std::remove(first, first + size_, f);
+            size_ = static_cast<std::uint32_t>(last - first);
+            if (cap_ && size_ <= 1) {
+                FixtureRec* only = size_ ? many_[0] : nullptr;
+                delete[] many_;
+                cap_ = 0;
+                one_ = only;
             }
         }
 
     private:
-        FixtureRec* one_ = nullptr;  // the only one, while many_ is empty
-        std::vector<FixtureRec*> many_;
+        union {
+            FixtureRec* one_ = nullptr;  // while cap_ is 0
+            FixtureRec** many_;
+        };
+        std::uint32_t size_ = 0, cap_ = 0;
     };
 
     // One Box2D body: of an object's Body component, or the static body of an object with only colliders.
+    // The Body's settings as last applied are read back from Box2D itself, which keeps them.
     struct BodyRec {
         Object* object = nullptr;
-        Handle handle{};
         Body* comp = nullptr;  // null for the static body of a collider-only object
         b2Body* body = nullptr;
-        std::size_t index = 0;  // in Impl::bodies
-        bool enabled = true;
-        bool wasAwake = false;  // awake after the last step that looked at it
-        // Bookkeeping of the step: in the dirty or awake list (and where), in the mass check list, and the
-        // number of the last step that brought it up to date.
-        std::size_t dirtyAt = kNowhere;
-        std::size_t awakeAt = kNowhere;
-        bool massCheck = false;
-        unsigned long seen = 0;
-        // The object's world placement as the body last saw it, and the transform version of that moment.
-        Vec2 lastPos{};
-        float lastAngle = 0;  // degrees, the Euler z
-        Quat lastRot{};       // the world rotation lastAngle was read from: unchanged, it need not be read again
-        float bodyAngle = 0;  // radians, the body's angle after the last write back
-        Vec2 bodyPos{};
-        unsigned version = 0;
-        // Body settings as last applied.
-        BodyType type = BodyType::Dynamic;
-        float gravityScale = 1;
-        bool fixedRotation = true;
-        float linearDamping = 0;
-        bool bullet = false;
         FixtureList fixtures;
+        Handle handle{};
+        // The object's world placement as the body last saw it, and the transform version of that moment.
+        Quat lastRot{};  // the world rotation lastAngle was read from: unchanged, it need not be read again
+        Vec2 lastPos{};
+        Vec2 bodyPos{};
+        float lastAngle = 0;      // degrees, the Euler z
+        float bodyAngle = 0;      // radians, the body's angle after the last write back
+        std::uint32_t index = 0;  // in Impl::bodies
+        // Bookkeeping of the step: in the dirty or awake list (and where), and the number of the last
+        // step that brought it up to date.
+        std::uint32_t dirtyAt = kNowhere;
+        std::uint32_t awakeAt = kNowhere;
+        std::uint32_t seen = 0;
+        unsigned version = 0;
+        bool enabled = true;
+        bool wasAwake = false;   // awake after the last step that looked at it
+        bool massCheck = false;  // in the mass check list
     };
 
     // A contact as reported to components: resolved at collection time, so a later fixture change cannot
-    // leave it dangling.
-    struct Report {
-        Object* a;
-        Handle ha;
-        Component* ca;
+    // leave it dangling. Each side is its collider (whose object is the carrier, read only once the
+    // handle says it lives), the carrier's handle, and the body's component and its object's handle.
+    // Whether it is a trigger contact rides in the low bit of the first collider's address (a component
+    // is aligned to 8): the first step of a crowded scene lists a begin for every body, and this list
+    // is then the bridge's largest block.
+    class Report {
+    public:
+        Report(Component& ca, Handle ha, Body* ba, Handle hba, Component& cb, Handle hb, Body* bb, Handle hbb, bool sensor)
+            : ha(ha),
+              hba(hba),
+              hb(hb),
+              hbb(hbb),
+              ba(ba),
+              bb(bb),
+              ca_(reinterpret_cast<std::uintptr_t>(&ca) | (sensor ? 1 : 0)),
+              cb_(&cb) {}
+        Component& ca() const { return *reinterpret_cast<Component*>(ca_ & ~std::uintptr_t{1}); }
+        Component& cb() const { return *cb_; }
+        Object& a() const { return ca().object(); }
+        Object& b() const { return cb().object(); }
+        bool sensor() const { return (ca_ & 1) != 0; }
+
+        Handle ha, hba, hb, hbb;
         Body* ba;  // the body's component when the body has one (it may sit on an ancestor of a)
-        Handle hba;
-        Object* b;
-        Handle hb;
-        Component* cb;
         Body* bb;
-        Handle hbb;
-        bool sensor;
+
+    private:
+        std::uintptr_t ca_;
+        Component* cb_;
     };
+    static_assert(alignof(Component) >= 2, "a Report keeps a flag in the low bit of a component's address");
 
     struct Pair {
         FixtureRec* a;
@@ -257,11 +296,16 @@ struct PhysicsWorld::Impl {
     // Every body and fixture record lives in these: a scene of thousands costs no heap block per record.
     Pool<BodyRec> bodyPool;
     Pool<FixtureRec> fixturePool;
+    Pool<FixtureExtra> extraPool;
+    void freeFixture(FixtureRec* f) {
+        if (f->extra) extraPool.free(f->extra);
+        fixturePool.free(f);
+    }
     // Free every record (a new scene, or the bridge going); Box2D's bodies go with its world.
     void freeRecords() {
         for (BodyRec* r : bodies) {
             if (!r) continue;
-            for (FixtureRec* f : r->fixtures) fixturePool.free(f);
+            for (FixtureRec* f : r->fixtures) freeFixture(f);
             bodyPool.free(r);
         }
         bodies.clear();
@@ -277,7 +321,9 @@ struct PhysicsWorld::Impl {
     std::size_t movingInOrder = 0;  // how many of moving came from the awake list, which is in build order
     std::vector<BodyRec*> massList;
     std::vector<Object*> walk;  // scratch for subtree walks
-    unsigned long stepNo = 0;
+    // Steps since the bridge was made, for BodyRec::seen, which only asks whether it equals this one: at
+    // 50 steps a second it wraps after two and a half years of play.
+    std::uint32_t stepNo = 0;
     CollisionMatrix matrix;
     std::vector<Report> begins;               // of the current step
     std::vector<Report> delivering, staying;  // deliver's lists
@@ -294,8 +340,8 @@ struct PhysicsWorld::Impl {
     static FixtureRec* recOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
 
     static Report reportOf(const FixtureRec& a, const FixtureRec& b, bool sensor) {
-        return {a.carrier,       a.carrierHandle, a.collider,   a.body->comp,   a.body->handle, b.carrier,
-                b.carrierHandle, b.collider,      b.body->comp, b.body->handle, sensor};
+        return {*a.collider,     a.carrierHandle, a.body->comp,   a.body->handle, *b.collider,
+                b.carrierHandle, b.body->comp,    b.body->handle, sensor};
     }
 
     // Box2D wakes both bodies of a contact that starts or stops touching, and of one destroyed while it
@@ -323,7 +369,7 @@ struct PhysicsWorld::Impl {
 
     void markDirty(BodyRec& r) {
         if (r.dirtyAt != kNowhere || r.awakeAt != kNowhere) return;  // the next step visits it already
-        r.dirtyAt = dirty.size();
+        r.dirtyAt = static_cast<std::uint32_t>(dirty.size());
         dirty.push_back(&r);
     }
 
@@ -345,7 +391,8 @@ struct PhysicsWorld::Impl {
     static bool deliverable(const Report& r) {
         if (!detail::alive(r.ha) || !detail::alive(r.hb)) return false;
         // A switched-off collider or body, or a hidden object, no longer collides.
-        return r.ca->enabled() && r.cb->enabled() && r.a->shown() && r.b->shown() && bodyOn(r.ba, r.hba) && bodyOn(r.bb, r.hbb);
+        return r.ca().enabled() && r.cb().enabled() && r.a().shown() && r.b().shown() && bodyOn(r.ba, r.hba) &&
+               bodyOn(r.bb, r.hbb);
     }
 
     template <class Hook>
@@ -378,6 +425,8 @@ struct PhysicsWorld::Impl {
     void destroyFixture(FixtureRec& f);
     void buildCollider(Object& carrier, Collider& c);
     void dropFixtureRec(FixtureRec& f, bool resetNative);
+    // The collider's shape as it is now, into f.params (and its extra, for a polygon's corners).
+    void keepParams(FixtureRec& f);
     void deliver();
     // Whether the fixtures made since the last step overlap more than the step's budget allows.
     bool crowded();

@@ -9,31 +9,21 @@ namespace sidearm {
 
 using namespace physics_bridge;
 
+// Each setting is compared, as Box2D would take it, with what Box2D holds: only the bridge sets them.
 void PhysicsWorld::Impl::applySettings(BodyRec& r) {
-    Body& c = *r.comp;
+    const Body& c = *r.comp;
     b2Body& b = *r.body;
-    if (c.type != r.type) {
-        r.type = c.type;
-        b.SetType(bodyTypeOf(c.type));
+    if (const b2BodyType type = bodyTypeOf(c.type); type != b.GetType()) {
+        b.SetType(type);
         checkMass(r);
     }
-    if (c.gravityScale != r.gravityScale) {
-        r.gravityScale = c.gravityScale;
-        b.SetGravityScale(finiteOr(c.gravityScale, 1));
-    }
-    if (c.fixedRotation != r.fixedRotation) {
-        r.fixedRotation = c.fixedRotation;
+    if (const float g = finiteOr(c.gravityScale, 1); g != b.GetGravityScale()) b.SetGravityScale(g);
+    if (c.fixedRotation != b.IsFixedRotation()) {
         b.SetFixedRotation(c.fixedRotation);
         checkMass(r);
     }
-    if (c.linearDamping != r.linearDamping) {
-        r.linearDamping = c.linearDamping;
-        b.SetLinearDamping(std::max(0.0f, finiteOr(c.linearDamping, 0)));
-    }
-    if (c.bullet != r.bullet) {
-        r.bullet = c.bullet;
-        b.SetBullet(c.bullet);
-    }
+    if (const float d = std::max(0.0f, finiteOr(c.linearDamping, 0)); d != b.GetLinearDamping()) b.SetLinearDamping(d);
+    if (c.bullet != b.IsBullet()) b.SetBullet(c.bullet);
 }
 
 void PhysicsWorld::Impl::syncBody(BodyRec& r) {
@@ -79,8 +69,8 @@ void PhysicsWorld::Impl::syncBody(BodyRec& r) {
             dropFixtureRec(f, false);
             continue;
         }
-        bool rebuild = !sameParams(*f.collider, f.params);
-        if (&o != f.carrier && f.carrier->parent() != f.carrierParent) {
+        bool rebuild = !sameParams(*f.collider, f.params, f.points());
+        if (&o != f.carrier && f.carrier->parent() != f.extra->carrierParent) {
             dropFixtureRec(f, true);  // re-parented: the next scan finds it the right body
             continue;
         }
@@ -93,13 +83,14 @@ void PhysicsWorld::Impl::syncBody(BodyRec& r) {
                 Vec2 at;
                 float turn;
                 placeIn(r, *f.carrier, at, turn);
-                rebuild = rebuild || std::fabs(at.x - f.place.x) > 1e-3f || std::fabs(at.y - f.place.y) > 1e-3f ||
-                          angleMoved(turn * kRadToDeg, f.turn * kRadToDeg);
+                const FixtureExtra& x = *f.extra;
+                rebuild = rebuild || std::fabs(at.x - x.place.x) > 1e-3f || std::fabs(at.y - x.place.y) > 1e-3f ||
+                          angleMoved(turn * kRadToDeg, x.turn * kRadToDeg);
             }
         }
         if (rebuild) {
             destroyFixture(f);
-            f.params = paramsOf(*f.collider);
+            keepParams(f);
             f.scale = f.carrier->transform().lossyScale();
         }
         bool wantF = wantsFixture(f);
@@ -210,7 +201,7 @@ void PhysicsWorld::Impl::writeBack() {
         if (b.GetType() == b2_staticBody) continue;
         if (!r.enabled) continue;
         if (on && r.dirtyAt == kNowhere) {
-            r.awakeAt = awake.size();
+            r.awakeAt = static_cast<std::uint32_t>(awake.size());
             awake.push_back(&r);
         }
         b2Vec2 bp = b.GetPosition();

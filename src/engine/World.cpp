@@ -324,19 +324,28 @@ void World::flushRemovals(bool hooks) {
         }
         scheduler_->cancelObjects(all);
         // Out of their parents' lists. Looked for from the back, where the recently spawned (the
-        // short-lived) are; many roots at once (a scene going) are taken out in one pass.
+        // short-lived) are. The roots going are taken out in one pass over the roots from the last
+        // of them to the end: a scene of thousands that loses a handful of shots a frame reads only
+        // its newest roots, and a scene going is one pass over them all.
         std::size_t rootsGoing = 0;
         for (Object* o : all) {
-            if (o->parent_ && o->parent_->live_)
+            if (o->parent_ && o->parent_->live_) {
                 eraseFromBack(o->parent_->children_, o);
-            else if (!o->parent_)
+            } else if (!o->parent_) {
                 ++rootsGoing;
+                o->visited_ = true;
+            }
         }
-        if (rootsGoing > 16) {
-            std::erase_if(roots_, [](const Object* o) { return !o->live_; });
-        } else if (rootsGoing > 0) {
-            for (Object* o : all)
-                if (!o->parent_) eraseFromBack(roots_, o);
+        if (rootsGoing > 0) {
+            std::size_t from = roots_.size();
+            for (std::size_t found = 0; found < rootsGoing && from > 0;)
+                if (roots_[--from]->visited_) ++found;
+            const auto going = [](Object* o) {
+                if (!o->visited_) return false;
+                o->visited_ = false;
+                return true;
+            };
+            roots_.erase(std::remove_if(roots_.begin() + static_cast<std::ptrdiff_t>(from), roots_.end(), going), roots_.end());
         }
         impl_->forget(all);
         for (Object* o : all) impl_->disown(*o);

@@ -166,5 +166,32 @@ TEST(Removal, HookLoopsStepOverTheHolesRemovalsLeave) {
     EXPECT_EQ(only(j, "late").size(), left.size());
 }
 
+// The roots left keep their order whichever go in one frame: a few at the end, a few anywhere, many,
+// every one.
+TEST(Removal, TheRootsLeftKeepTheirOrder) {
+    std::vector<int> many;
+    for (int i = 0; i < 40; i += 2) many.push_back(i);
+    std::vector<int> every;
+    for (int i = 0; i < 40; ++i) every.push_back(i);
+    const std::vector<std::vector<int>> cases = {{39}, {36, 38, 39}, {0, 17, 39}, many, every};
+    for (const auto& going : cases) {
+        SCOPED_TRACE(going.size());
+        TestWorld t;
+        std::vector<Object*> objects;
+        for (int i = 0; i < 40; ++i) objects.push_back(&t.object("O" + std::to_string(i)));
+        auto& child = t.object("Child", objects[0]);
+        t.start();
+        t.step();
+        std::vector<Object*> left = objects;
+        for (int i : going) {
+            t->remove(*objects[static_cast<std::size_t>(i)]);
+            std::erase(left, objects[static_cast<std::size_t>(i)]);
+        }
+        t->remove(child);  // a child going with its parent, or alone
+        t.step();
+        EXPECT_EQ(t->roots(), left);
+    }
+}
+
 }  // namespace
 }  // namespace sidearm

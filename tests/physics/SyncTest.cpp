@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "physics/PhysicsScene.hpp"
 
@@ -157,6 +161,85 @@ TEST(Sync, GravityPerScene) {
     Object& o = s.object("O", 0, 0);
     s.run(1);
     EXPECT_NEAR(o.get<Body>()->velocity().y, -20 * PhysicsScene::kFrame, 1e-4f);
+}
+
+// Settings written after the body is built reach it at the next step; one that is not a number is
+// taken as its default, as when the body is made.
+TEST(Sync, BodySettingsChangedAfterBuildingApply) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(Body&)> change;
+        float vx, vy;  // the velocity ten steps after the change
+        bool moved;    // whether the body moved in those steps
+    };
+    const float fallen = -9.81f * 10 * PhysicsScene::kFrame;
+    const Case cases[] = {
+        {"nothing", [](Body&) {}, 5, 0, true},
+        {"gravity", [](Body& b) { b.gravityScale = 1; }, 5, fallen, true},
+        {"gravity not a number", [](Body& b) { b.gravityScale = nan; }, 5, fallen, true},
+        {"damping", [](Body& b) { b.linearDamping = 2; }, 5 / std::pow(1 + 2 * PhysicsScene::kFrame, 10.0f), 0, true},
+        {"damping not a number", [](Body& b) { b.linearDamping = nan; }, 5, 0, true},
+        {"static", [](Body& b) { b.type = BodyType::Static; }, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        Object& o = s.object("O", 0, 0);
+        PhysicsScene::box(o, 1, 1);
+        Body& b = *o.get<Body>();
+        b.gravityScale = 0;
+        b.setVelocity({5, 0});
+        s.run(3);
+        c.change(b);
+        const Vec3 at = o.transform().position();
+        s.run(10);
+        EXPECT_NEAR(b.velocity().x, c.vx, 1e-3f);
+        EXPECT_NEAR(b.velocity().y, c.vy, 1e-3f);
+        EXPECT_EQ(o.transform().position() != at, c.moved);
+    }
+}
+
+// A body's colliders on children come and go in any order; the rest stay where they were, and the body
+// still holds every one of them (hidden and shown again, each goes and comes back).
+TEST(Sync, ChildCollidersOfOneBodyRemovedAndAddedInAnyOrder) {
+    PhysicsScene s;
+    Object& rig = s.object("Rig", 0, 0, "static");
+    std::vector<Object*> parts;
+    auto part = [&](float x) {
+        Object& p = s.w.createObject("Part", &rig);
+        p.transform().setLocalPosition({x, 0, 0});
+        PhysicsScene::box(p, 1, 1);
+        parts.push_back(&p);
+    };
+    auto found = [&] {
+        std::string at;
+        for (float x : {-2.0f, 0.0f, 2.0f, 4.0f}) at += s.physics().overlapCircle({x, 0}, 0.1f, ~0u) ? '#' : '.';
+        return at;
+    };
+    auto expect = [&](const char* want) {
+        SCOPED_TRACE(want);
+        s.run(1);
+        EXPECT_EQ(found(), want);
+        rig.setShown(false);
+        s.run(1);
+        EXPECT_EQ(found(), "....");
+        rig.setShown(true);
+        s.run(1);
+        EXPECT_EQ(found(), want);
+    };
+    for (float x : {-2.0f, 0.0f, 2.0f}) part(x);
+    expect("###.");
+    s.w.remove(*parts[1]);
+    expect("#.#.");
+    part(4);
+    expect("#.##");
+    s.w.remove(*parts[0]);
+    s.w.remove(*parts[2]);
+    expect("...#");
+    s.w.remove(*parts[3]);
+    part(0);
+    expect(".#..");
 }
 
 }  // namespace
