@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,8 +79,16 @@ std::size_t heapInUse() {
 
 // The game's content for this run: the collision matrix and the bullet template.
 const std::string& contentDir() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "sidearm_bench_stress";
+    // Gone with the run.
+    static const struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{[] {
+        // A folder of this run's own: two runs at once must not write each other's files.
+        auto d = std::filesystem::temp_directory_path() / ("sidearm_bench_stress_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "templates");
         std::filesystem::create_directories(d / "scenes");
         std::ofstream(d / "layers.json") << R"({"layers": ["Default", "Ground", "Player", "Enemy", "Bullet"],
@@ -89,8 +98,8 @@ const std::string& contentDir() {
                  "CircleCollider": {"radius": 0.1, "trigger": true}}})";
         std::ofstream(d / "scenes" / "scenes.json") << R"({"scenes": []})";
         return d.string();
-    }();
-    return dir;
+    }()};
+    return folder.path;
 }
 
 class Runner final : public Component {
