@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "host/Expect.hpp"
@@ -262,9 +262,13 @@ bool JsonDoc::readFile(const std::string& path, std::string& text, std::string& 
                 " MiB a file may hold";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    // Read with the C library's streams: a file stream of the C++ library builds its locale first, which
+    // touched more of that library's pages than every other part of a start did.
     text.assign(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    const bool whole = in && std::fread(text.data(), 1, text.size(), in) == text.size();
+    if (in) std::fclose(in);
+    if (!whole) {
         error = "cannot be read";
         return false;
     }
