@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ComponentList.hpp"
 #include "host/Ref.hpp"
 #include "host/Transform.hpp"
 
@@ -72,7 +73,7 @@ public:
     /// Add a component made elsewhere (the loader, the registry).
     Component& addComponent(std::unique_ptr<Component> c);
     /// Every component, in the order added.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     /// The engine that owns the object.
     Host& host() const { return *host_; }
@@ -104,8 +105,8 @@ private:
     int layer_ = 0;
     std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
     // The rest is read when objects are made, found or removed.
-    std::vector<std::unique_ptr<Component>> components_;
-    void* ownBody_ = nullptr;  // the physics bridge's body made for this object itself, if any
+    ComponentList components_;  // the usual few inside the object
+    void* ownBody_ = nullptr;   // the physics bridge's body made for this object itself, if any
     Handle handle_{};
     std::string name_;
     std::string tag_;
