@@ -27,8 +27,8 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 // ---- Object ----
 
-Object::Object(Host& host, std::string name)
-    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(std::move(name)) {}
+Object::Object(Host& host, std::string_view name)
+    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(name) {}
 
 Object::~Object() {
     // Components go first, while the handle still reads as alive for anything they look at.
@@ -62,7 +62,7 @@ void Object::setShown(bool s) {
 
 Object* Object::findChild(std::string_view name) const {
     for (Object* c : children_)
-        if (c->name_ == name) return c;
+        if (c->name() == name) return c;
     return nullptr;
 }
 
@@ -102,8 +102,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
 }
 
 std::string Object::path() const {
-    std::string p = name_;
-    for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    std::string p = name();
+    for (const Object* o = parent_; o; o = o->parent_) p = o->name() + "/" + p;
     return p;
 }
 

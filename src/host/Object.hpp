@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/ComponentList.hpp"
+#include "host/InternedString.hpp"
 #include "host/Ref.hpp"
 #include "host/Transform.hpp"
 
@@ -19,21 +20,21 @@ class Host;
 class Object final {
 public:
     /// Made by the engine only (Host::createObject, spawn, scene loads).
-    Object(Host& host, std::string name);
+    Object(Host& host, std::string_view name);
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     /// The object's name.
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return name_.str(); }
     /// Rename the object.
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string_view n) { name_ = InternedString(n); }
     /// The object's tag ("" when untagged).
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return tag_.str(); }
     /// Change the tag.
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string_view t) { tag_ = InternedString(t); }
     /// Exact, case-sensitive tag test.
-    bool hasTag(std::string_view t) const { return tag_ == t; }
+    bool hasTag(std::string_view t) const { return tag_.str() == t; }
     /// Physics layer, 0..31; the collision matrix (content/layers.json) names them and says which meet.
     int layer() const { return layer_; }
     /// Change the physics layer.
@@ -108,8 +109,8 @@ private:
     ComponentList components_;  // the usual few inside the object
     void* ownBody_ = nullptr;   // the physics bridge's body made for this object itself, if any
     Handle handle_{};
-    std::string name_;
-    std::string tag_;
+    InternedString name_;  // names and tags repeat over many objects: each holds a shared copy
+    InternedString tag_;
     // Set active_ for this object and its descendants from the shown flags.
     void refreshActive();
 };
