@@ -53,7 +53,7 @@ private:
         static std::string_view text(const Entry& e) { return e.text; }
         bool operator()(const auto& a, const auto& b) const { return text(a) == text(b); }
     };
-    std::mutex mutex_;  // holders may come and go on any thread
+    std::mutex mutex_;                               // holders may come and go on any thread
     std::unordered_set<Entry, Hash, Same> entries_;  // nodes never move, so entries are held by address
 };
 

@@ -14,7 +14,9 @@
 namespace sidearm {
 namespace {
 
-std::intptr_t gap(const void* a, const void* b) { return reinterpret_cast<const std::byte*>(b) - reinterpret_cast<const std::byte*>(a); }
+std::intptr_t gap(const void* a, const void* b) {
+    return reinterpret_cast<const std::byte*>(b) - reinterpret_cast<const std::byte*>(a);
+}
 
 TEST(SizeClassPool, BlocksOfAClassSitSideBySideAndFreedOnesAreTakenAgainByTheirClass) {
     SizeClassPool pool;
