@@ -37,7 +37,7 @@ Object::~Object() {
 }
 
 void Object::setLayer(int l) {
-    layer_ = std::clamp(l, 0, 31);
+    layer_ = static_cast<std::uint8_t>(std::clamp(l, 0, 31));
     if (physics_) worldOf(*host_).physicsWorld().objectMoved(physics_);  // its fixtures are refiltered
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An object's components, owned in the order added. Nearly every object has four or fewer, which sit in
-// the object itself; only a longer list takes a heap block, so making an object costs no allocation for
+// An object's components, owned in the order added. Most objects have three or fewer, which sit in the
+// object itself; only a longer list takes a heap block, so making an object costs no allocation for
 // its list and a loop over its components reads the object's own cache lines.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ public:
     /// What an element is: the owner of one component.
     using value_type = std::unique_ptr<Component>;
     /// How many fit without a heap block.
-    static constexpr std::uint32_t kInline = 4;
+    static constexpr std::uint32_t kInline = 3;
 
     ComponentList() = default;
     ~ComponentList();

@@ -17,7 +17,7 @@ class Component;
 class Host;
 
 /// One object of the scene; the engine owns it, components hold Refs or plain pointers for a frame.
-class Object final {
+class alignas(sizeof(void*) == 8 ? 64 : alignof(void*)) Object final {
 public:
     /// Made by the engine only (Host::createObject, spawn, scene loads).
     Object(Host& host, std::string_view name);
@@ -88,23 +88,23 @@ private:
     friend class World;
     friend class PhysicsWorld;
     friend class SceneLoader;
-    // The fields the frame's loops read come first, within 64 bytes: an update hook that reads its
-    // object's place, and the check that the object is shown, touch at most two cache lines. (Aligning
-    // objects to a line spread them out in memory, which cost more than it saved.)
-    bool shown_ = true;
-    bool active_ = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
-    bool removing_ = false;
-    bool created_ = false;            // creation hooks have run (objects that start hidden wait for their first showing)
-    bool live_ = false;               // part of the world (templates being built are not)
-    bool visited_ = false;            // the World's mark while it goes through a list of objects
+    // The fields the frame's loops read come first, within 128 bytes: an update hook that reads its
+    // object's place, and the check that the object is shown, touch two cache lines, since an object is
+    // exactly three lines long and starts on one (on 64-bit targets; elsewhere it is not padded).
+    bool shown_ : 1 = true;
+    bool active_ : 1 = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
+    bool removing_ : 1 = false;
+    bool created_ : 1 = false;        // creation hooks have run (objects that start hidden wait for their first showing)
+    bool live_ : 1 = false;           // part of the world (templates being built are not)
+    bool visited_ : 1 = false;        // the World's mark while it goes through a list of objects
+    std::uint8_t layer_ = 0;          // 0..31
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
+    std::uint32_t ownerSlot_ = ~0u;   // its place in the World's list of what it owns
     Transform transform_;
     Object* parent_ = nullptr;
     void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
     Host* host_;
     std::vector<Object*> children_;  // read by every move, which moves them too
-    int layer_ = 0;
-    std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
     // The rest is read when objects are made, found or removed.
     ComponentList components_;  // the usual few inside the object
     void* ownBody_ = nullptr;   // the physics bridge's body made for this object itself, if any
