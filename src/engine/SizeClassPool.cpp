@@ -47,7 +47,7 @@ void* SizeClassPool::allocate(std::size_t n) {
 void SizeClassPool::deallocate(void* p, std::size_t n) noexcept {
     if (!p) return;
     if (n > kLargest) {
-        ::operator delete(p, n);
+        ::operator delete(p);  // the unsized form: clang declares the sized one only when asked
         return;
     }
     const std::size_t cls = classOf(n);

@@ -41,7 +41,7 @@ public:
     /// A kind aligned past what the slabs give takes the heap's aligned blocks.
     static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
     /// The pair of the aligned operator new.
-    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     /// On creation (scene load: in file order before any first frame; spawn: at once).
     virtual void onCreate() {}
