@@ -27,6 +27,9 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 // ---- Object ----
 
+// Three cache lines exactly: a field more would pad every object to four (see the layout in Object.hpp).
+static_assert(sizeof(void*) != 8 || sizeof(Object) == 192, "an object no longer fills exactly three cache lines");
+
 Object::Object(Host& host, std::string_view name)
     : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(name) {}
 
