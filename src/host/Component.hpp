@@ -143,11 +143,10 @@ private:
     void switched();  // tells the physics bridge that a body or collider was switched
     Object* object_ = nullptr;
     Host* host_ = nullptr;  // the object's, kept here so that a hook reaching it need not read the object
-    // One byte of flags, so that with the kinds' bits and the list slots the base fits in 40 bytes.
-    bool enabled_ : 1 = true;
-    bool started_ : 1 = false;
-    bool created_ : 1 = false;                            // onCreate has run
-    bool physical_ : 1 = false;                           // a body or collider
+    bool enabled_ = true;
+    bool started_ = false;
+    bool created_ = false;                                // onCreate has run
+    bool physical_ = false;                               // a body or collider
     std::uint8_t hooks_ = detail::kAllHooks;              // of an unknown kind: all, to be safe
     mutable std::uint8_t roles_ = detail::kRolesUnknown;  // found by type tests once when not given
     std::uint8_t roles() const {
