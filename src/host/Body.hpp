@@ -22,11 +22,10 @@ public:
     /// Declares its settings, run-time fields and button-bound operations to the registry.
     static void fields(Fields<Body>& f);
 
-    // The two flags side by side after the numbers, so that no padding follows either: a body is 80 bytes.
     BodyType type = BodyType::Dynamic;  ///< "static", "kinematic" or "dynamic"
     float gravityScale = 1;             ///< multiplies the scene's gravity
-    float linearDamping = 0;            ///< slows the body over time
     bool fixedRotation = true;          ///< no spinning from contacts
+    float linearDamping = 0;            ///< slows the body over time
     bool bullet = false;                ///< continuous collision for fast movers
 
     /// Velocity in world units per second.
