@@ -2,6 +2,7 @@
 #include "host/Component.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Scheduler.hpp"
+#include "engine/SizeClassPool.hpp"
 #include "engine/World.hpp"
 #include "host/Body.hpp"
 #include "host/Camera.hpp"
@@ -12,6 +13,10 @@ namespace sidearm {
 namespace {
 World& worldOf(const Component& c) { return static_cast<World&>(c.host()); }
 }  // namespace
+
+void* Component::operator new(std::size_t n) { return SizeClassPool::components().allocate(n); }
+
+void Component::operator delete(void* p, std::size_t n) noexcept { SizeClassPool::components().deallocate(p, n); }
 
 std::uint8_t Component::findRoles() const {
     // A component made outside Object::add and the registry: its kind is not known at compile time.

@@ -27,8 +27,11 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 // ---- Object ----
 
-Object::Object(Host& host, std::string name)
-    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(std::move(name)) {}
+// Three cache lines exactly: a field more would pad every object to four (see the layout in Object.hpp).
+static_assert(sizeof(void*) != 8 || sizeof(Object) == 192, "an object no longer fills exactly three cache lines");
+
+Object::Object(Host& host, std::string_view name)
+    : transform_(*this), host_(&host), handle_(HandleTable::instance().acquire()), name_(name) {}
 
 Object::~Object() {
     // Components go first, while the handle still reads as alive for anything they look at.
@@ -37,7 +40,7 @@ Object::~Object() {
 }
 
 void Object::setLayer(int l) {
-    layer_ = std::clamp(l, 0, 31);
+    layer_ = static_cast<std::uint8_t>(std::clamp(l, 0, 31));
     if (physics_) worldOf(*host_).physicsWorld().objectMoved(physics_);  // its fixtures are refiltered
 }
 
@@ -62,7 +65,7 @@ void Object::setShown(bool s) {
 
 Object* Object::findChild(std::string_view name) const {
     for (Object* c : children_)
-        if (c->name_ == name) return c;
+        if (c->name() == name) return c;
     return nullptr;
 }
 
@@ -102,8 +105,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
 }
 
 std::string Object::path() const {
-    std::string p = name_;
-    for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    std::string p = name();
+    for (const Object* o = parent_; o; o = o->parent_) p = o->name() + "/" + p;
     return p;
 }
 

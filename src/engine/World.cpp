@@ -376,7 +376,7 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
 Object* World::findByTag(std::string_view tag) const {
     Object* found = nullptr;
     impl_->walkShown(roots_, [&](Object& o) {
-        if (o.tag_ == tag) found = &o;
+        if (o.tag() == tag) found = &o;
         return found == nullptr;
     });
     return found;
@@ -385,7 +385,7 @@ Object* World::findByTag(std::string_view tag) const {
 std::vector<Object*> World::findAllByTag(std::string_view tag) const {
     std::vector<Object*> all;
     impl_->walkShown(roots_, [&](Object& o) {
-        if (o.tag_ == tag) all.push_back(&o);
+        if (o.tag() == tag) all.push_back(&o);
         return true;
     });
     return all;
@@ -394,7 +394,7 @@ std::vector<Object*> World::findAllByTag(std::string_view tag) const {
 Object* World::findByName(std::string_view name) const {
     Object* found = nullptr;
     impl_->walkShown(roots_, [&](Object& o) {
-        if (o.name_ == name) found = &o;
+        if (o.name() == name) found = &o;
         return found == nullptr;
     });
     return found;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +32,16 @@ enum RoleBits : std::uint8_t { kRoleBody = 1, kRoleCollider = 2, kRoleCamera = 4
 class Component {
 public:
     virtual ~Component() = default;
+
+    /// Components come from size-class slabs, not a heap block each: no allocator header, and those of
+    /// one kind made one after another sit side by side.
+    static void* operator new(std::size_t n);
+    /// Deleting through a Component* passes the size of the most derived kind (the destructor is virtual).
+    static void operator delete(void* p, std::size_t n) noexcept;
+    /// A kind aligned past what the slabs give takes the heap's aligned blocks.
+    static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
+    /// The pair of the aligned operator new.
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     /// On creation (scene load: in file order before any first frame; spawn: at once).
     virtual void onCreate() {}

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ComponentList.hpp"
+#include "host/InternedString.hpp"
 #include "host/Ref.hpp"
 #include "host/Transform.hpp"
 
@@ -15,24 +17,24 @@ class Component;
 class Host;
 
 /// One object of the scene; the engine owns it, components hold Refs or plain pointers for a frame.
-class Object final {
+class alignas(sizeof(void*) == 8 ? 64 : alignof(void*)) Object final {
 public:
     /// Made by the engine only (Host::createObject, spawn, scene loads).
-    Object(Host& host, std::string name);
+    Object(Host& host, std::string_view name);
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     /// The object's name.
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return name_.str(); }
     /// Rename the object.
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string_view n) { name_ = InternedString(n); }
     /// The object's tag ("" when untagged).
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return tag_.str(); }
     /// Change the tag.
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string_view t) { tag_ = InternedString(t); }
     /// Exact, case-sensitive tag test.
-    bool hasTag(std::string_view t) const { return tag_ == t; }
+    bool hasTag(std::string_view t) const { return tag_.str() == t; }
     /// Physics layer, 0..31; the collision matrix (content/layers.json) names them and says which meet.
     int layer() const { return layer_; }
     /// Change the physics layer.
@@ -72,7 +74,7 @@ public:
     /// Add a component made elsewhere (the loader, the registry).
     Component& addComponent(std::unique_ptr<Component> c);
     /// Every component, in the order added.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     /// The engine that owns the object.
     Host& host() const { return *host_; }
@@ -86,29 +88,29 @@ private:
     friend class World;
     friend class PhysicsWorld;
     friend class SceneLoader;
-    // The fields the frame's loops read come first, within 64 bytes: an update hook that reads its
-    // object's place, and the check that the object is shown, touch at most two cache lines. (Aligning
-    // objects to a line spread them out in memory, which cost more than it saved.)
-    bool shown_ = true;
-    bool active_ = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
-    bool removing_ = false;
-    bool created_ = false;            // creation hooks have run (objects that start hidden wait for their first showing)
-    bool live_ = false;               // part of the world (templates being built are not)
-    bool visited_ = false;            // the World's mark while it goes through a list of objects
+    // The fields the frame's loops read come first, within 128 bytes: an update hook that reads its
+    // object's place, and the check that the object is shown, touch two cache lines, since an object is
+    // exactly three lines long and starts on one (on 64-bit targets; elsewhere it is not padded).
+    bool shown_ : 1 = true;
+    bool active_ : 1 = true;  // shown_ and every ancestor's: kept up to date by setShown and setParent
+    bool removing_ : 1 = false;
+    bool created_ : 1 = false;        // creation hooks have run (objects that start hidden wait for their first showing)
+    bool live_ : 1 = false;           // part of the world (templates being built are not)
+    bool visited_ : 1 = false;        // the World's mark while it goes through a list of objects
+    std::uint8_t layer_ = 0;          // 0..31
     std::uint16_t physicsParts_ = 0;  // bodies and colliders among the components
+    std::uint32_t ownerSlot_ = ~0u;   // its place in the World's list of what it owns
     Transform transform_;
     Object* parent_ = nullptr;
     void* physics_ = nullptr;  // the physics bridge's body this object's colliders ride on, to mark it moved
     Host* host_;
     std::vector<Object*> children_;  // read by every move, which moves them too
-    int layer_ = 0;
-    std::uint32_t ownerSlot_ = ~0u;  // its place in the World's list of what it owns
     // The rest is read when objects are made, found or removed.
-    std::vector<std::unique_ptr<Component>> components_;
-    void* ownBody_ = nullptr;  // the physics bridge's body made for this object itself, if any
+    ComponentList components_;  // the usual few inside the object
+    void* ownBody_ = nullptr;   // the physics bridge's body made for this object itself, if any
     Handle handle_{};
-    std::string name_;
-    std::string tag_;
+    InternedString name_;  // names and tags repeat over many objects: each holds a shared copy
+    InternedString tag_;
     // Set active_ for this object and its descendants from the shown flags.
     void refreshActive();
 };
