@@ -3,8 +3,8 @@
 #include "engine/JsonDoc.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/Expect.hpp"

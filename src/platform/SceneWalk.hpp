@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/Image.hpp"
