@@ -63,8 +63,10 @@ void SizeClassPool::grow(std::size_t cls) {
     SizeClass& c = classes_[cls];
     const std::size_t size = (cls + 1) * kGranule, count = c.nextChunk;
     c.nextChunk = std::min(kMaxChunk, c.nextChunk * 2);
-    // new[] of bytes is aligned for any type of that size, so a chunk starts on 16 bytes.
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size * count));
+    // new[] of bytes is aligned for any type of that size, so a chunk starts on 16 bytes. Left
+    // uninitialised, as the free list writes what it needs (the browser's C++ library has no
+    // make_unique_for_overwrite).
+    chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size * count]));
     std::byte* base = chunks_.back().get();
     // Taken in address order, so blocks handed out one after another sit one after another.
     for (std::size_t i = count; i-- > 0;) {
