@@ -118,21 +118,23 @@ try {
     check('the first touch takes the whole screen', whole === 'HTML', whole);
     await sleep(4500);  // the level's countdown
     const before = await state(page);
-    // The walk-right button, bottom left, held while a second finger taps fire, bottom right.
-    const right = { x: L.x(240), y: L.y(80), id: 1 }, fire = { x: L.x(L.w - 240), y: L.y(80), id: 2 };
-    await page.touch('touchStart', [right]);
+    // The walk-left button, bottom left, held while a second finger taps fire, bottom right. Left, toward the
+    // wall the level starts at: walking right, a slow machine's taps took long enough for the soldier to
+    // reach the first pit before the last one.
+    const left = { x: L.x(90), y: L.y(80), id: 1 }, fire = { x: L.x(L.w - 240), y: L.y(80), id: 2 };
+    await page.touch('touchStart', [left]);
     const rounds = (st) => parseInt(st.texts.AmmoText, 10);
     const full = rounds(before);
     for (let i = 0; i < 6; ++i) {
-      await page.touch('touchStart', [right, fire]);
+      await page.touch('touchStart', [left, fire]);
       await page.until(`parseInt(sidearmPage.state().texts.AmmoText, 10) <= ${full - i - 1}`, 3000, 'shot ' + (i + 1)).catch(() => {});
       await page.touch('touchEnd', [fire]);  // the points a touchEnd names are the ones lifted
       await sleep(150);
     }
     const after = await state(page);
-    await page.touch('touchEnd', [right]);
+    await page.touch('touchEnd', [left]);
     writeFileSync(join(artefacts, 'b1-touch-844x390@3.png'), await page.screenshot());
-    check('holding walk-right walks', before.player && after.player && after.player[0] > before.player[0] + 0.5,
+    check('holding walk-left walks', before.player && after.player && after.player[0] < before.player[0] - 0.5,
       JSON.stringify([before.player, after.player]));
     const shots = full - rounds(after);
     check('a second finger fires again and again while the first walks', shots === 6, shots + ' of 6 taps fired');
